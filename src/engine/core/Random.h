@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+// A pseudo-random generator whose sequence is fixed by the C++ standard
+// (mt19937_64, with the conversions below written out rather than left to the
+// library's distributions), so a seed gives the same numbers on every build.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0) : _engine(seed) {}
+
+    void seed(std::uint64_t seed) { _engine.seed(seed); }
+
+    // Uniform in [0, 1), with 53 random bits.
+    double randf() { return static_cast<double>(_engine() >> 11) * 0x1.0p-53; }
+
+    // Uniform in [from, to).
+    double randf_range(double from, double to) { return from + (to - from) * randf(); }
+
+    // Uniform in the inclusive range [from, to]; from > to gives from.
+    std::int64_t randi_range(std::int64_t from, std::int64_t to);
+
+    std::uint64_t next_u64() { return _engine(); }
+
+    // A seed from the wall clock, unless the program was started with --seed.
+    static std::uint64_t clock_seed();
+    static void set_seed_override(std::uint64_t seed);
+
+private:
+    std::mt19937_64 _engine;
+};

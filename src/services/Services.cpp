@@ -1,0 +1,40 @@
+#include "services/Services.h"
+
+#include <cassert>
+
+#include "services/API.h"
+#include "services/AudioManager.h"
+#include "services/Global.h"
+#include "services/ServerManager.h"
+#include "services/SignalBus.h"
+#include "services/SkinManager.h"
+
+namespace {
+Services* instance = nullptr;
+}
+
+Services::Services(const ServiceContext& /*context*/) {
+    assert(instance == nullptr && "one Services at a time");
+    instance = this;
+    _global = std::make_unique<Global>();
+    _server_manager = std::make_unique<ServerManager>();
+    _audio_manager = std::make_unique<AudioManager>();
+    _skin_manager = std::make_unique<SkinManager>();
+    _signal_bus = std::make_unique<SignalBus>();
+    _api = std::make_unique<API>();
+}
+
+Services::~Services() {
+    _api.reset();
+    _signal_bus.reset();
+    _skin_manager.reset();
+    _audio_manager.reset();
+    _server_manager.reset();
+    _global.reset();
+    instance = nullptr;
+}
+
+Services& Services::current() {
+    assert(instance && "services are created before the main scene");
+    return *instance;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+class API;
+class AudioManager;
+class Global;
+class SceneTree;
+class ServerManager;
+class SkinManager;
+struct SignalBus;
+
+// What the services need of the program around them.
+struct ServiceContext {
+    SceneTree& tree;
+    bool headless = false;
+};
+
+// The six global services: created in this order before the main scene, destroyed
+// in the reverse order after it. They are the program's only globals, reached through
+// the accessors below while a Services instance lives.
+class Services {
+public:
+    explicit Services(const ServiceContext& context);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    static Services& current();
+
+    Global& global() { return *_global; }
+    ServerManager& server_manager() { return *_server_manager; }
+    AudioManager& audio_manager() { return *_audio_manager; }
+    SkinManager& skin_manager() { return *_skin_manager; }
+    SignalBus& signal_bus() { return *_signal_bus; }
+    API& api() { return *_api; }
+
+private:
+    std::unique_ptr<Global> _global;
+    std::unique_ptr<ServerManager> _server_manager;
+    std::unique_ptr<AudioManager> _audio_manager;
+    std::unique_ptr<SkinManager> _skin_manager;
+    std::unique_ptr<SignalBus> _signal_bus;
+    std::unique_ptr<API> _api;
+};
+
+inline Global& global() { return Services::current().global(); }
+inline ServerManager& server_manager() { return Services::current().server_manager(); }
+inline AudioManager& audio_manager() { return Services::current().audio_manager(); }
+inline SkinManager& skin_manager() { return Services::current().skin_manager(); }
+inline SignalBus& signal_bus() { return Services::current().signal_bus(); }
+inline API& api() { return Services::current().api(); }
