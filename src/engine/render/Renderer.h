@@ -1,0 +1,23 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+
+#include "engine/render/Image.h"
+
+class SceneTree;
+
+// Draws the scene tree's 3D world through its current camera, then the UI. The GL
+// renderer and the null renderer (headless) share this interface.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // `fraction` is the share of a tick since the last one: 3D nodes are drawn
+    // between their previous and current global transforms.
+    virtual void render(SceneTree& tree, float fraction) = 0;
+    // Pixels of the visible view.
+    virtual glm::ivec2 view_size() const = 0;
+    // The last frame drawn; none when nothing is drawn (headless).
+    virtual std::optional<Image> capture() = 0;
+};
