@@ -11,6 +11,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Task.h"
 
+class PhysicsWorld;
+
 // Owns the root node and runs the loop's phases: input, fixed ticks, per-frame
 // updates, timers, deferred calls and coroutine resumption, and freeing at the end of
 // the frame. docs/update-order.md lists the order; keep both true together.
@@ -62,6 +64,9 @@ public:
         _gui_input = std::move(handler);
     }
     void set_physics_step(std::function<void(double)> step) { _physics_step = std::move(step); }
+    // The physics world whose bodies live in this tree; physics nodes find it here.
+    void set_physics_world(PhysicsWorld* world) { _physics_world = world; }
+    PhysicsWorld* physics_world() const { return _physics_world; }
     // Per-frame work of an engine system (tweens, particles, the mixer); `always`
     // keeps it running while paused. Returns an id for remove_frame_hook.
     std::size_t add_frame_hook(std::function<void(double)> hook, bool always);
@@ -149,6 +154,7 @@ private:
 
     std::function<bool(InputEvent&)> _gui_input;
     std::function<void(double)> _physics_step;
+    PhysicsWorld* _physics_world = nullptr;
     std::vector<FrameHook> _frame_hooks;
     std::size_t _next_frame_hook_id = 1;
 
