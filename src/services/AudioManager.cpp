@@ -17,7 +17,9 @@ namespace {
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double PI = std::numbers::pi;
 
-double lerp(double a, double b, double x) { return a + (b - a) * x; }
+double lerp(double a, double b, double x) {
+    return a + (b - a) * x;
+}
 
 std::int16_t to_pcm(double sample) {
     if (std::isnan(sample)) return 0;
@@ -76,7 +78,9 @@ void AudioManager::set_sfx_muted(bool muted, bool save) {
     if (save) _global.save_game();
 }
 
-void AudioManager::stop_music() { _mixer.stop(_music_player); }
+void AudioManager::stop_music() {
+    _mixer.stop(_music_player);
+}
 
 std::shared_ptr<AudioStream> AudioManager::_synth(double duration, const Generator& generator) {
     const auto n = static_cast<std::size_t>(duration * MIX_RATE);
@@ -92,7 +96,8 @@ std::shared_ptr<AudioStream> AudioManager::_make_wav(std::span<const double> sam
                                                      bool looped) {
     const std::size_t n = samples.size();
     std::vector<std::int16_t> frames(n + WAV_PAD);
-    for (std::size_t i = 0; i < n; ++i) frames[i] = to_pcm(samples[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        frames[i] = to_pcm(samples[i]);
     for (std::size_t i = 0; i < WAV_PAD; ++i) {
         frames[n + i] = looped && n > 0 ? to_pcm(samples[i % n]) : 0;
     }
@@ -119,7 +124,8 @@ AudioManager::SfxTable AudioManager::_build_effects(Random& noise) {
     });
     table["hit"] = _synth(0.45, [&u](double t, double) {
         const double f = lerp(160.0, 45.0, std::min(t / 0.3, 1.0));
-        return 0.5 * u() * std::exp(-12.0 * t) + 0.6 * std::sin(TWO_PI * f * t) * std::exp(-7.0 * t);
+        return 0.5 * u() * std::exp(-12.0 * t) +
+               0.6 * std::sin(TWO_PI * f * t) * std::exp(-7.0 * t);
     });
     table["win"] = _synth(0.8, [](double t, double) {
         const int j = std::min(static_cast<int>(t / 0.16), 3);
@@ -172,7 +178,8 @@ void AudioManager::_create_buses() {
 
 void AudioManager::_create_players() {
     _music_player = _mixer.create_voice(_music_bus);
-    for (Mixer::VoiceId& player : _sfx_players) player = _mixer.create_voice(_sfx_bus);
+    for (Mixer::VoiceId& player : _sfx_players)
+        player = _mixer.create_voice(_sfx_bus);
 }
 
 void AudioManager::_start_music_thread(const MusicThread::Launcher& launch) {

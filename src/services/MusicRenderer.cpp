@@ -13,18 +13,25 @@ namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
-double fraction(double x) { return x - std::floor(x); }
+double fraction(double x) {
+    return x - std::floor(x);
+}
 
-double square(double t, double frequency) { return fraction(t * frequency) < 0.5 ? 0.5 : -0.5; }
+double square(double t, double frequency) {
+    return fraction(t * frequency) < 0.5 ? 0.5 : -0.5;
+}
 
-double lerp(double a, double b, double x) { return a + (b - a) * x; }
+double lerp(double a, double b, double x) {
+    return a + (b - a) * x;
+}
 
 // Every frequency the loop uses, computed once: chord notes an octave down (bass),
 // one up (arpeggio) and two up (lead).
 struct NoteTable {
     std::array<double, 128> hz{};
     NoteTable() {
-        for (int note = 0; note < 128; ++note) hz[note] = MusicRenderer::note_frequency(note);
+        for (int note = 0; note < 128; ++note)
+            hz[note] = MusicRenderer::note_frequency(note);
     }
 };
 
@@ -68,7 +75,8 @@ std::shared_ptr<AudioStream> MusicRenderer::_build_music() {
         }
         samples[i] = std::clamp(s, -MAX_LEVEL, MAX_LEVEL);
     }
-    std::shared_ptr<AudioStream> stream = AudioManager::_make_wav(samples, AudioManager::MIX_RATE, true);
+    std::shared_ptr<AudioStream> stream =
+        AudioManager::_make_wav(samples, AudioManager::MIX_RATE, true);
     stream->set_loop(AudioStream::LoopMode::FORWARD, 0, TOTAL_SAMPLES);
     return stream;
 }

@@ -18,6 +18,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "services/Global.h"
+#include "support/FileUtil.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct AudioFixture : ::testing::Test {
     ScopedEnv data_home{"XDG_DATA_HOME", data.path().string()};
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
-    Global global;
+    Global global{save_path()};
     std::unique_ptr<AudioManager> audio;
 
     void start(const AudioManager::MusicThread::Launcher& launch = {}) {
@@ -37,7 +38,8 @@ struct AudioFixture : ::testing::Test {
     }
     void frame() { tree.process_frame(SceneTree::TICK_SECONDS); }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) frame();
+        for (int i = 0; i < count; ++i)
+            frame();
     }
     // Runs frames until the render has been handed over.
     void wait_for_music() {
@@ -55,9 +57,11 @@ struct AudioFixture : ::testing::Test {
     }
     static float peak(const std::vector<float>& frames) {
         float level = 0.0f;
-        for (const float frame : frames) level = std::max(level, std::abs(frame));
+        for (const float frame : frames)
+            level = std::max(level, std::abs(frame));
         return level;
     }
+    std::filesystem::path save_path() const { return data.path() / "save.cfg"; }
     Mixer& mixer() { return audio->mixer(); }
     Mixer::BusId bus(const char* name) { return mixer().bus_index(name); }
 };
@@ -66,9 +70,9 @@ struct AudioFixture : ::testing::Test {
 
 TEST(AudioEffects, EachEffectHoldsItsDurationTimesTheMixRateInSamplesThenSilence) {
     const std::vector<std::pair<std::string, std::size_t>> expected{
-        {"click", 1323},  {"whoosh", 3969},    {"coin", 3528},   {"hit", 9922},
-        {"win", 17640},   {"powerup", 7717},   {"break", 5512},  {"land", 3087},
-        {"boost_pad", 8820}, {"blind", 11025}, {"invert", 8820}, {"quake", 9922}};
+        {"click", 1323},     {"whoosh", 3969},  {"coin", 3528},   {"hit", 9922},
+        {"win", 17640},      {"powerup", 7717}, {"break", 5512},  {"land", 3087},
+        {"boost_pad", 8820}, {"blind", 11025},  {"invert", 8820}, {"quake", 9922}};
     Random noise(7);
     const AudioManager::SfxTable table = AudioManager::_build_effects(noise);
     ASSERT_EQ(table.size(), expected.size());
@@ -106,7 +110,8 @@ TEST(AudioEffects, MakeWavPadsALoopedStreamWithItsFirstSamples) {
     const auto looped = AudioManager::_make_wav(samples, 11025, true);
     EXPECT_EQ(looped->mix_rate(), 11025);
     ASSERT_EQ(looped->frame_count(), 35u);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(looped->frames()[3 + i], looped->frames()[i % 3]);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(looped->frames()[3 + i], looped->frames()[i % 3]);
     // An empty looped list has nothing to repeat.
     const auto empty = AudioManager::_make_wav({}, 22050, true);
     EXPECT_EQ(empty->frames(), std::vector<std::int16_t>(32, 0));
@@ -140,7 +145,8 @@ TEST(AudioEffects, CoinJumpsToItsSecondNoteWithAFreshEnvelopeAtSixtyMilliseconds
     }
     const auto peak = [&coin](int from, int to) {
         int level = 0;
-        for (int i = from; i < to; ++i) level = std::max(level, std::abs(int{coin[i]}));
+        for (int i = from; i < to; ++i)
+            level = std::max(level, std::abs(int{coin[i]}));
         return level;
     };
     EXPECT_LT(peak(1300, 1323), 0.2 * 0.4 * 32767);
@@ -154,7 +160,8 @@ TEST_F(AudioFixture, StartUpAddsMusicAndSfxBusesAfterMasterWithOneMusicAndSixEff
     EXPECT_EQ(bus("SFX"), 2);
     EXPECT_EQ(audio->sfx().size(), 12u);
     EXPECT_EQ(audio->music_player(), 0);
-    for (int i = 0; i < AudioManager::SFX_POOL_SIZE; ++i) EXPECT_EQ(audio->sfx_player(i), i + 1);
+    for (int i = 0; i < AudioManager::SFX_POOL_SIZE; ++i)
+        EXPECT_EQ(audio->sfx_player(i), i + 1);
     EXPECT_EQ(audio->sfx_next(), 0);
     EXPECT_TRUE(audio->music_pending());
     ASSERT_NE(audio->null_device(), nullptr);
@@ -176,7 +183,8 @@ TEST_F(AudioFixture, AnUnknownNamePlaysNothingAndDoesNotMoveThePool) {
 TEST_F(AudioFixture, TheSeventhEffectRestartsVoiceZeroWhateverItStillPlays) {
     start();
     const std::vector<std::string> names{"win", "hit", "blind", "quake", "boost_pad", "invert"};
-    for (const std::string& name : names) audio->play_sfx(name);
+    for (const std::string& name : names)
+        audio->play_sfx(name);
     frame();
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(mixer().stream(audio->sfx_player(i)), audio->sfx().at(names[i]));
@@ -306,4 +314,59 @@ TEST_F(AudioFixture, WithASoundDeviceTheCallbackThreadMixes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_GT(mixer().playback_position(audio->sfx_player(0)), 0.0);
+}
+
+namespace {
+
+// Keys out of the order that save_game writes them, so any write shows.
+std::string save_file(bool music_muted, bool sfx_muted) {
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    return std::string("[settings]\nsfx_muted=") + flag(sfx_muted) +
+           "\nmusic_muted=" + flag(music_muted) +
+           "\ncontrol_mode=\"drag\"\n\n[progress]\nplayer_username=\"pilot\"\ncoins=12\n";
+}
+
+}  // namespace
+
+TEST_F(AudioFixture, StoredMuteFlagsAreAppliedAtStartWithoutWritingTheFile) {
+    struct Case {
+        bool music_muted;
+        bool sfx_muted;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "music " << c.music_muted << " sfx " << c.sfx_muted);
+        const std::string text = save_file(c.music_muted, c.sfx_muted);
+        write_text_file(save_path(), text);
+        global.load_game();
+        start();
+        EXPECT_EQ(mixer().is_bus_mute(bus("Music")), c.music_muted);
+        EXPECT_EQ(mixer().is_bus_mute(bus("SFX")), c.sfx_muted);
+        EXPECT_FALSE(mixer().is_bus_mute(Mixer::MASTER));
+        audio.reset();
+        EXPECT_EQ(read_text_file(save_path()), text);
+    }
+}
+
+TEST_F(AudioFixture, TheMuteSettersStoreTheFlagAndSaveOnlyWhenAsked) {
+    const std::string text = save_file(false, false);
+    write_text_file(save_path(), text);
+    global.load_game();
+    start();
+
+    audio->set_sfx_muted(true, false);
+    audio->set_music_muted(true, false);
+    EXPECT_TRUE(global.sfx_muted);
+    EXPECT_TRUE(global.music_muted);
+    EXPECT_TRUE(mixer().is_bus_mute(bus("SFX")));
+    EXPECT_TRUE(mixer().is_bus_mute(bus("Music")));
+    EXPECT_EQ(read_text_file(save_path()), text);
+
+    audio->set_music_muted(false);
+    EXPECT_FALSE(mixer().is_bus_mute(bus("Music")));
+    const std::string saved = read_text_file(save_path());
+    EXPECT_NE(saved.find("music_muted=false"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("sfx_muted=true"), std::string::npos) << saved;
+
+    audio->set_sfx_muted(false);
+    EXPECT_NE(read_text_file(save_path()).find("sfx_muted=false"), std::string::npos);
 }

@@ -30,7 +30,8 @@ public:
         const double p = fraction(t * hz(chord[arpeggio[step % 4]] + 12));
         s += (4.0 * std::abs(p - 0.5) - 1.0) * 0.15 * std::exp(-6.0 * ts);
         const int v = lead[step % 8];
-        if (v >= 0) s += square(t, hz((v == 4 ? chord[0] : chord[v]) + 24)) * 0.13 * std::exp(-4.5 * ts);
+        if (v >= 0)
+            s += square(t, hz((v == 4 ? chord[0] : chord[v]) + 24)) * 0.13 * std::exp(-4.5 * ts);
         if (step % 2 == 1) s += (2.0 * draw() - 1.0) * 0.05 * std::exp(-45.0 * ts);
         if (step % 8 == 0) {
             const double g = 120.0 + (42.0 - 120.0) * std::min(ts / 0.12, 1.0);
@@ -67,7 +68,8 @@ TEST_F(MusicFixture, HoldsFifteenSecondsLoopedForwardWithThePaddingBeyondTheLoop
     EXPECT_EQ(music->loop_begin(), 0u);
     EXPECT_EQ(music->loop_end(), 330750u);
     const auto& frames = music->frames();
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(frames[330750 + i], frames[i]) << "padding " << i;
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(frames[330750 + i], frames[i]) << "padding " << i;
 }
 
 TEST_F(MusicFixture, NoValueGoesBeyondTheClampLevel) {

@@ -45,14 +45,13 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Mixer& mixer, std::string& error)
     }
     // The device starts paused, so the rate is in place before the first callback.
     mixer.set_output_rate(have.freq);
-    std::unique_ptr<AudioDevice> opened(new AudioDevice(mixer, device, have.freq));
-    opened->_callback = std::move(callback);
+    std::unique_ptr<AudioDevice> opened(new AudioDevice(std::move(callback), device, have.freq));
     SDL_PauseAudioDevice(device, 0);
     return opened;
 }
 
-AudioDevice::AudioDevice(Mixer& /*mixer*/, std::uint32_t device, int rate)
-    : _device(device), _rate(rate) {}
+AudioDevice::AudioDevice(std::unique_ptr<Callback> callback, std::uint32_t device, int rate)
+    : _callback(std::move(callback)), _device(device), _rate(rate) {}
 
 AudioDevice::~AudioDevice() {
     // Closing waits for a running callback, so the mixer is free afterwards.

@@ -28,7 +28,7 @@ public:
 private:
     struct Callback;
 
-    AudioDevice(Mixer& mixer, std::uint32_t device, int rate);
+    AudioDevice(std::unique_ptr<Callback> callback, std::uint32_t device, int rate);
 
     std::unique_ptr<Callback> _callback;
     std::uint32_t _device;

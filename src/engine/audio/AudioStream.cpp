@@ -11,10 +11,13 @@ void put_u16(std::vector<char>& out, std::uint16_t value) {
 }
 
 void put_u32(std::vector<char>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>(value >> shift));
 }
 
-void put_tag(std::vector<char>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+void put_tag(std::vector<char>& out, std::string_view tag) {
+    out.insert(out.end(), tag.begin(), tag.end());
+}
 
 }  // namespace
 
@@ -49,25 +52,26 @@ bool AudioStream::save_wav(const std::filesystem::path& path) const {
     put_u16(out, 16);
     put_tag(out, "data");
     put_u32(out, data_bytes);
-    for (const std::int16_t frame : _frames) put_u16(out, static_cast<std::uint16_t>(frame));
+    for (const std::int16_t frame : _frames)
+        put_u16(out, static_cast<std::uint16_t>(frame));
     if (looped) {
         put_tag(out, "smpl");
         put_u32(out, smpl_bytes);
-        put_u32(out, 0);                                   // manufacturer
-        put_u32(out, 0);                                   // product
-        put_u32(out, 1'000'000'000u / _mix_rate);          // sample period, ns
-        put_u32(out, 60);                                  // MIDI unity note
-        put_u32(out, 0);                                   // pitch fraction
-        put_u32(out, 0);                                   // SMPTE format
-        put_u32(out, 0);                                   // SMPTE offset
-        put_u32(out, 1);                                   // one loop
-        put_u32(out, 0);                                   // no sampler data
-        put_u32(out, 0);                                   // cue point id
-        put_u32(out, 0);                                   // forward
+        put_u32(out, 0);                           // manufacturer
+        put_u32(out, 0);                           // product
+        put_u32(out, 1'000'000'000u / _mix_rate);  // sample period, ns
+        put_u32(out, 60);                          // MIDI unity note
+        put_u32(out, 0);                           // pitch fraction
+        put_u32(out, 0);                           // SMPTE format
+        put_u32(out, 0);                           // SMPTE offset
+        put_u32(out, 1);                           // one loop
+        put_u32(out, 0);                           // no sampler data
+        put_u32(out, 0);                           // cue point id
+        put_u32(out, 0);                           // forward
         put_u32(out, static_cast<std::uint32_t>(_loop_begin));
         put_u32(out, static_cast<std::uint32_t>(_loop_end - 1));  // the last frame, inclusive
-        put_u32(out, 0);                                   // fraction
-        put_u32(out, 0);                                   // play forever
+        put_u32(out, 0);                                          // fraction
+        put_u32(out, 0);                                          // play forever
     }
 
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -12,7 +12,9 @@ constexpr int FRACTION_BITS = 32;
 constexpr double FRACTION_SCALE = 1.0 / 4294967296.0;
 constexpr float SAMPLE_SCALE = 1.0f / 32768.0f;
 
-float gain_from_db(float db) { return std::pow(10.0f, db / 20.0f); }
+float gain_from_db(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ void Mixer::play(VoiceId voice, std::shared_ptr<const AudioStream> stream) {
     control.position = 0.0;
 }
 
-void Mixer::stop(VoiceId voice) { play(voice, nullptr); }
+void Mixer::stop(VoiceId voice) {
+    play(voice, nullptr);
+}
 
 void Mixer::set_volume_db(VoiceId voice, float db) {
     const std::lock_guard guard(_lock);
@@ -119,7 +123,8 @@ std::shared_ptr<const AudioStream> Mixer::stream(VoiceId voice) const {
 void Mixer::release_retired() {
     std::array<std::shared_ptr<const AudioStream>, MAX_VOICES> released;
     const std::lock_guard guard(_lock);
-    for (int i = 0; i < _retired_count; ++i) released[i] = std::move(_retired[i]);
+    for (int i = 0; i < _retired_count; ++i)
+        released[i] = std::move(_retired[i]);
     _retired_count = 0;
 }
 
@@ -129,7 +134,8 @@ void Mixer::mix(std::span<float> out) {
     for (int i = 0; i < _render_voice_count; ++i) {
         if (_render[i].playing) _mix_voice(_render[i], out);
     }
-    for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
+    for (float& sample : out)
+        sample = std::clamp(sample, -1.0f, 1.0f);
     _end_buffer();
 }
 
@@ -205,7 +211,8 @@ void Mixer::_mix_voice(VoiceRender& voice, std::span<float> out) const {
         sample += (a + (b - a) * fraction) * gain;
         position += step;
         if (looped) {
-            while ((position >> FRACTION_BITS) >= loop_end) position -= loop_length;
+            while ((position >> FRACTION_BITS) >= loop_end)
+                position -= loop_length;
         }
     }
     voice.position = position;

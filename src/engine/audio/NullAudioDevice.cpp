@@ -11,7 +11,9 @@ NullAudioDevice::NullAudioDevice(SceneTree& tree, Mixer& mixer, std::size_t capa
     _hook = _tree.add_frame_hook([this](double delta) { advance(delta); }, true);
 }
 
-NullAudioDevice::~NullAudioDevice() { _tree.remove_frame_hook(_hook); }
+NullAudioDevice::~NullAudioDevice() {
+    _tree.remove_frame_hook(_hook);
+}
 
 void NullAudioDevice::advance(double seconds) {
     if (seconds <= 0.0) return;
@@ -29,7 +31,8 @@ void NullAudioDevice::advance(double seconds) {
 
 std::size_t NullAudioDevice::pull(std::span<float> out) {
     const std::size_t count = std::min(out.size(), _size);
-    for (std::size_t i = 0; i < count; ++i) out[i] = _ring[(_start + i) % _ring.size()];
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = _ring[(_start + i) % _ring.size()];
     _start = (_start + count) % _ring.size();
     _size -= count;
     return count;

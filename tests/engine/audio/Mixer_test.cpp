@@ -14,7 +14,8 @@ constexpr float UNIT = 1.0f / 32768.0f;
 
 std::shared_ptr<AudioStream> ramp(int frames, int mix_rate, int step = 100) {
     std::vector<std::int16_t> data(frames);
-    for (int i = 0; i < frames; ++i) data[i] = static_cast<std::int16_t>(i * step);
+    for (int i = 0; i < frames; ++i)
+        data[i] = static_cast<std::int16_t>(i * step);
     return std::make_shared<AudioStream>(std::move(data), mix_rate);
 }
 
@@ -38,7 +39,8 @@ TEST(Mixer, ResamplesByLinearInterpolationBetweenStreamFrames) {
     mixer.play(voice, ramp(16, 22050));
     const std::vector<float> out = mix(mixer, 8);
     // Twice the stream's rate: every other frame falls halfway between two samples.
-    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[i], 50.0f * i * UNIT) << "frame " << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(out[i], 50.0f * i * UNIT) << "frame " << i;
     EXPECT_DOUBLE_EQ(mixer.playback_position(voice), 4.0);
 }
 
@@ -121,7 +123,8 @@ TEST(Mixer, AMutedBusIsSilentWhileItsVoicesKeepTheirPlace) {
     EXPECT_FLOAT_EQ(mix(mixer, 10)[5], (3000 + 5) * UNIT);
 
     mixer.set_bus_mute(sfx_bus, true);
-    for (const float frame : mix(mixer, 10)) EXPECT_FLOAT_EQ(frame, 3000 * UNIT);
+    for (const float frame : mix(mixer, 10))
+        EXPECT_FLOAT_EQ(frame, 3000 * UNIT);
     EXPECT_TRUE(mixer.is_playing(sfx));
     EXPECT_DOUBLE_EQ(mixer.playback_position(sfx), 20.0);
 
@@ -129,11 +132,13 @@ TEST(Mixer, AMutedBusIsSilentWhileItsVoicesKeepTheirPlace) {
     mixer.set_bus_mute(music_bus, true);
     // The effect comes back where it has got to, not where it was muted.
     const std::vector<float> out = mix(mixer, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[i], (20 + i) * UNIT);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(out[i], (20 + i) * UNIT);
 
     mixer.set_bus_mute(music_bus, false);
     mixer.set_bus_mute(Mixer::MASTER, true);
-    for (const float frame : mix(mixer, 10)) EXPECT_FLOAT_EQ(frame, 0.0f);
+    for (const float frame : mix(mixer, 10))
+        EXPECT_FLOAT_EQ(frame, 0.0f);
 }
 
 TEST(Mixer, BusesAreFoundByNameAndNamesAreUnique) {
@@ -157,7 +162,8 @@ TEST(Mixer, StopSilencesTheVoiceAndDropsItsStream) {
     mixer.stop(voice);
     EXPECT_FALSE(mixer.is_playing(voice));
     EXPECT_EQ(mixer.stream(voice), nullptr);
-    for (const float frame : mix(mixer, 10)) EXPECT_FLOAT_EQ(frame, 0.0f);
+    for (const float frame : mix(mixer, 10))
+        EXPECT_FLOAT_EQ(frame, 0.0f);
     // The render side lets go of it too, and the main thread frees it.
     mixer.release_retired();
     EXPECT_EQ(stream.use_count(), 1);

@@ -33,7 +33,8 @@ TEST_F(NullDeviceFixture, EachFrameMixesTheFramesItsTimeCoversAlsoWhilePaused) {
 TEST_F(NullDeviceFixture, PullHandsOverWhatWouldHaveBeenPlayedInOrder) {
     const Mixer::VoiceId voice = mixer.create_voice(Mixer::MASTER);
     std::vector<std::int16_t> data(2000);
-    for (int i = 0; i < 2000; ++i) data[i] = static_cast<std::int16_t>(i);
+    for (int i = 0; i < 2000; ++i)
+        data[i] = static_cast<std::int16_t>(i);
     mixer.play(voice, std::make_shared<AudioStream>(std::move(data), 44100));
 
     NullAudioDevice device(tree, mixer);
@@ -49,7 +50,8 @@ TEST_F(NullDeviceFixture, PullHandsOverWhatWouldHaveBeenPlayedInOrder) {
 
 TEST_F(NullDeviceFixture, KeepsOnlyTheNewestFramesWhenNobodyPulls) {
     NullAudioDevice device(tree, mixer, 1000);
-    for (int i = 0; i < 10; ++i) tree.process_frame(SceneTree::TICK_SECONDS);
+    for (int i = 0; i < 10; ++i)
+        tree.process_frame(SceneTree::TICK_SECONDS);
     EXPECT_EQ(device.available(), 1000u);
 }
 

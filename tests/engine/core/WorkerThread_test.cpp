@@ -11,7 +11,8 @@ TEST(WorkerThread, HandsOverTheJobsResultOnlyThroughTheJoin) {
     EXPECT_FALSE(worker.is_started());
     ASSERT_TRUE(worker.start([] { return 42; }));
     EXPECT_TRUE(worker.is_started());
-    while (worker.is_alive()) std::this_thread::yield();
+    while (worker.is_alive())
+        std::this_thread::yield();
     EXPECT_TRUE(worker.is_started());
     EXPECT_EQ(worker.wait_to_finish(), 42);
     EXPECT_FALSE(worker.is_started());
