@@ -1,9 +1,69 @@
 #pragma once
 
-// Global service; see Services.h.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+
+class AtomicFileWriter;
+class ConfigFile;
+
+// The player's progress and settings, loaded once from the save file when the service
+// starts and written back by whoever changes a field (change it, then call save_game).
+// Also the lane geometry every part shares.
 class Global {
 public:
-    Global() = default;
+    static constexpr int LANE_COUNT = 3;
+    static constexpr double LANE_WIDTH = 2.2;
+    static constexpr double TRACK_WIDTH = 7.2;
+    // Past the track's edge at 3.6, where the ball falls off.
+    static constexpr double MAX_STEER_OFFSET = TRACK_WIDTH * 0.5 + 1.8;
+    static constexpr double MIN_SENSITIVITY = 0.4;
+    static constexpr double MAX_SENSITIVITY = 2.0;
+
+    // -2.2, 0 and 2.2 for lanes 0, 1 and 2.
+    static constexpr double lane_to_x(int lane) {
+        return (lane - (LANE_COUNT - 1) * 0.5) * LANE_WIDTH;
+    }
+
+    // save.cfg in the per-user data directory, which is created when missing.
+    static std::filesystem::path default_save_path();
+
+    explicit Global(std::filesystem::path save_path);
+    // `writer` must outlive the service; tests pass one that fails on demand.
+    Global(std::filesystem::path save_path, const AtomicFileWriter& writer);
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
+
+    const std::filesystem::path SAVE_PATH;
+
+    int coins = 0;
+    int high_score = 0;
+    std::string active_skin = "neon";
+    std::vector<std::string> owned_skins;  // in the order of purchase
+    bool music_muted = false;
+    bool sfx_muted = false;
+    std::string player_username;
+    std::string control_mode = "drag";  // "drag" or "gyro"
+    double drag_sensitivity = 1.0;
+    double gyro_sensitivity = 1.0;
+
+    // Once, at start-up. A missing or unreadable file, or an empty or "test" name,
+    // gives a fresh name and an immediate save.
+    void load_game();
+    // Writes the ten progress and settings keys, leaving every other section and key of
+    // the file as it was. False when the file could not be written; the fields keep
+    // their values and the next call writes the whole state again.
+    bool save_game();
+    // "u", 0-99, then the local date and time as YYYYMMDDhhmmss: 16 or 17 characters.
+    std::string _generate_username();
+
+    // The read-change-write rule on the save file, for every writer of it.
+    bool update_save_file(const std::function<void(ConfigFile&)>& change) const;
+
+private:
+    const AtomicFileWriter& _writer;
+    Random _random;
 };

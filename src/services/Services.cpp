@@ -16,10 +16,13 @@ Services* instance = nullptr;
 Services::Services(const ServiceContext& /*context*/) {
     assert(instance == nullptr && "one Services at a time");
     instance = this;
-    _global = std::make_unique<Global>();
+    // Global starts first: the services after it read its fields while they start.
+    _global = std::make_unique<Global>(Global::default_save_path());
+    _global->load_game();
     _server_manager = std::make_unique<ServerManager>();
     _audio_manager = std::make_unique<AudioManager>();
-    _skin_manager = std::make_unique<SkinManager>();
+    _skin_manager =
+        std::make_unique<SkinManager>(*_global, [this]() -> SignalBus& { return *_signal_bus; });
     _signal_bus = std::make_unique<SignalBus>();
     _api = std::make_unique<API>();
 }

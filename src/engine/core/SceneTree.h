@@ -12,6 +12,9 @@
 #include "engine/core/Task.h"
 #include "engine/core/TweenManager.h"
 
+class Input;
+class PhysicsWorld;
+
 // Owns the root node and runs the loop's phases: input, fixed ticks, per-frame
 // updates, timers, deferred calls and coroutine resumption, and freeing at the end of
 // the frame. docs/update-order.md lists the order; keep both true together.
@@ -30,14 +33,18 @@ public:
 
     Node& root() { return *_root; }
     Clock& clock() { return _clock; }
+    // What the player holds now and the device's sensors; a platform backend feeds it.
+    Input& input() { return *_input; }
+    const Input& input() const { return *_input; }
 
     bool paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }
 
     // --- Loop phases, in the order the loop calls them.
 
-    // Hands the event to the UI first, then to unhandled-input hooks, last child first,
-    // until one marks it handled. While paused only nodes that always run receive it.
+    // Updates the held actions of input() from the event, then hands it to the UI
+    // first, then to unhandled-input hooks, last child first, until one marks it
+    // handled. While paused only nodes that always run receive it.
     void dispatch_input(InputEvent& event);
     // Adds real elapsed time and runs as many whole ticks as it holds.
     int advance_ticks(double elapsed_seconds);
@@ -63,6 +70,9 @@ public:
         _gui_input = std::move(handler);
     }
     void set_physics_step(std::function<void(double)> step) { _physics_step = std::move(step); }
+    // The physics world whose bodies live in this tree; physics nodes find it here.
+    void set_physics_world(PhysicsWorld* world) { _physics_world = world; }
+    PhysicsWorld* physics_world() const { return _physics_world; }
     // Per-frame work of an engine system (tweens, particles, the mixer); `always`
     // keeps it running while paused. Returns an id for remove_frame_hook.
     std::size_t add_frame_hook(std::function<void(double)> hook, bool always);
@@ -146,6 +156,7 @@ private:
 
     Clock& _clock;
     TweenManager _tweens;
+    std::unique_ptr<Input> _input;
     std::unique_ptr<Node> _root;
     bool _paused = false;
     double _accumulator = 0.0;
@@ -155,6 +166,7 @@ private:
 
     std::function<bool(InputEvent&)> _gui_input;
     std::function<void(double)> _physics_step;
+    PhysicsWorld* _physics_world = nullptr;
     std::vector<FrameHook> _frame_hooks;
     std::size_t _next_frame_hook_id = 1;
 

@@ -1,0 +1,99 @@
+#include "services/Global.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <string_view>
+
+#include "engine/platform/ConfigFile.h"
+#include "engine/platform/DataDir.h"
+
+namespace {
+
+constexpr std::string_view PROGRESS = "progress";
+constexpr std::string_view SETTINGS = "settings";
+
+// An integer beyond the field's range is not of the key's type.
+int read_int(const ConfigFile& file, std::string_view section, std::string_view key, int fallback) {
+    const std::int64_t value = file.get_int(section, key, fallback);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
+double read_sensitivity(const ConfigFile& file, std::string_view key) {
+    return std::clamp(file.get_real(SETTINGS, key, 1.0), Global::MIN_SENSITIVITY,
+                      Global::MAX_SENSITIVITY);
+}
+
+}  // namespace
+
+std::filesystem::path Global::default_save_path() {
+    const auto directory = DataDir::ensure("zarvel");
+    return (directory ? *directory : DataDir::locate("zarvel")) / "save.cfg";
+}
+
+Global::Global(std::filesystem::path save_path)
+    : Global(std::move(save_path), AtomicFileWriter::system()) {}
+
+Global::Global(std::filesystem::path save_path, const AtomicFileWriter& writer)
+    : SAVE_PATH(std::move(save_path)), _writer(writer), _random(Random::clock_seed()) {}
+
+void Global::load_game() {
+    ConfigFile file;
+    if (file.load(SAVE_PATH) != ConfigFile::LoadResult::LOADED) {
+        player_username = _generate_username();
+        save_game();
+        return;
+    }
+    high_score = read_int(file, PROGRESS, "high_score", 0);
+    coins = read_int(file, PROGRESS, "coins", 0);
+    active_skin = file.get_text(PROGRESS, "active_skin", "neon");
+    owned_skins = file.get_text_list(PROGRESS, "owned_skins");
+    player_username = file.get_text(PROGRESS, "player_username");
+
+    music_muted = file.get_bool(SETTINGS, "music_muted", false);
+    sfx_muted = file.get_bool(SETTINGS, "sfx_muted", false);
+    control_mode = file.get_text(SETTINGS, "control_mode", "drag");
+    drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
+    gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
+
+    // Only after every key is read, so the save below keeps the settings just loaded.
+    if (player_username.empty() || player_username == "test") {
+        player_username = _generate_username();
+        save_game();
+    }
+}
+
+bool Global::save_game() {
+    return update_save_file([this](ConfigFile& file) {
+        file.set_int(PROGRESS, "high_score", high_score);
+        file.set_int(PROGRESS, "coins", coins);
+        file.set_text(PROGRESS, "active_skin", active_skin);
+        file.set_text_list(PROGRESS, "owned_skins", owned_skins);
+        file.set_text(PROGRESS, "player_username", player_username);
+        file.set_bool(SETTINGS, "music_muted", music_muted);
+        file.set_bool(SETTINGS, "sfx_muted", sfx_muted);
+        file.set_text(SETTINGS, "control_mode", control_mode);
+        file.set_real(SETTINGS, "drag_sensitivity", drag_sensitivity);
+        file.set_real(SETTINGS, "gyro_sensitivity", gyro_sensitivity);
+    });
+}
+
+std::string Global::_generate_username() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto number = static_cast<int>(_random.randi_range(0, 99));
+    char name[48];
+    std::snprintf(name, sizeof name, "u%d%04d%02d%02d%02d%02d%02d", number, local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name;
+}
+
+bool Global::update_save_file(const std::function<void(ConfigFile&)>& change) const {
+    return ConfigFile::update(SAVE_PATH, change, _writer);
+}

@@ -1,0 +1,31 @@
+#include "support/HeadlessScene.h"
+
+HeadlessScene::HeadlessScene(bool with_services)
+    : _xdg_data_home("XDG_DATA_HOME", data_home.path().string()) {
+    physics.attach(tree);
+    if (with_services) _services = std::make_unique<Services>(ServiceContext{tree, true});
+}
+
+HeadlessScene::~HeadlessScene() {
+    // The scene leaves while the services and the physics world still exist, as it
+    // does in the binary.
+    Node& root = tree.root();
+    while (root.child_count() > 0)
+        root.remove_child(*root.child(root.child_count() - 1));
+    tree.flush_deleted();
+    _services.reset();
+    physics.detach(tree);
+}
+
+void HeadlessScene::run_frame() {
+    clock.advance(SceneTree::TICK_SECONDS);
+    tree.tick();
+    tree.process_frame(SceneTree::TICK_SECONDS);
+    tree.notify_frame_drawn();
+    tree.flush_deleted();
+}
+
+void HeadlessScene::run_ticks(int count) {
+    for (int i = 0; i < count; ++i)
+        run_frame();
+}

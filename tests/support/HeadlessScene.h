@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "services/Services.h"
+#include "support/TempDir.h"
+
+// A headless scene as the binary runs it: a scene tree on the simulated clock, the
+// real physics world stepping with it, and the six services with their data under a
+// fresh temporary XDG_DATA_HOME. One line in a test:
+//
+//     HeadlessScene scene;
+//     auto& ball = scene.root().create_child<RigidBody3D>("Ball");
+//     scene.run_ticks(60);
+class HeadlessScene {
+public:
+    explicit HeadlessScene(bool with_services = true);
+    ~HeadlessScene();
+    HeadlessScene(const HeadlessScene&) = delete;
+    HeadlessScene& operator=(const HeadlessScene&) = delete;
+
+    Node& root() { return tree.root(); }
+
+    // One loop iteration of the headless binary: one tick and one frame, every clock
+    // advanced by one tick.
+    void run_frame();
+    void run_ticks(int count);
+    // Iterations until `done` returns true or `limit` runs out; true when done.
+    template <typename Done>
+    bool run_until(Done done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            run_frame();
+        }
+        return done();
+    }
+
+    TempDir data_home;
+
+private:
+    ScopedEnv _xdg_data_home;
+
+public:
+    Clock clock{Clock::Mode::SIMULATED};
+    SceneTree tree{clock};
+    PhysicsWorld physics;
+
+private:
+    std::unique_ptr<Services> _services;
+};
