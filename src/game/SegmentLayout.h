@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "services/Global.h"
+
 // What one placement lays on a segment: the blocked lanes with their obstacle types,
 // the coin row, the item, the booster pad and the three floating decorations. It is
 // drawn from the track's generator in a fixed order, so a seed always gives the same
 // track; drawing allocates nothing.
 struct SegmentLayout {
-    static constexpr int LANES = 3;
+    static constexpr int LANES = Global::LANE_COUNT;
     static constexpr int DECOR_SLOTS = 3;
     static constexpr int FIRST_LAYOUT_INDEX_WITH_HAZARDS = 3;
     static constexpr int NO_LANE = -1;
