@@ -84,7 +84,10 @@ void SceneTree::tick() {
 }
 
 void SceneTree::_snapshot_node(Node& node) {
-    if (Node3D* spatial = node.as_node3d()) spatial->_previous_global = spatial->global_transform();
+    if (Node3D* spatial = node.as_node3d()) {
+        spatial->_previous_global = spatial->global_transform();
+        spatial->_has_previous_global = true;
+    }
     for (std::size_t i = 0; i < node.child_count(); ++i)
         _snapshot_node(*node.child(i));
 }
