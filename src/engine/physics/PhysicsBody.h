@@ -42,6 +42,8 @@ public:
     const CollisionShape& shape(int index) const { return _shapes[index].shape; }
     bool shape_enabled(int index) const { return _shapes[index].enabled; }
     void set_shape_enabled(int index, bool enabled);
+    // Moves a shape within the body at once (a moving part such as a crusher's head).
+    void set_shape_transform(int index, const Transform3D& local);
 
     // --- The whole body.
     bool collision_enabled() const { return _enabled; }
