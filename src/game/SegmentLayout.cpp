@@ -18,13 +18,13 @@ int SegmentLayout::blocked_lane_count(double roll, double difficulty) {
     return 1;
 }
 
-int SegmentLayout::obstacle_type_for(double t) {
-    if (t < 0.25) return ASTEROID;
-    if (t < 0.45) return GUARDBLOCK;
-    if (t < 0.6) return CRYSTAL;
-    if (t < 0.75) return BEAM;
-    if (t < 0.9) return SLIDER;
-    return CRUSHER;
+Obstacle::Type SegmentLayout::obstacle_type_for(double t) {
+    if (t < 0.25) return Obstacle::ASTEROID;
+    if (t < 0.45) return Obstacle::GUARDBLOCK;
+    if (t < 0.6) return Obstacle::CRYSTAL;
+    if (t < 0.75) return Obstacle::BEAM;
+    if (t < 0.9) return Obstacle::SLIDER;
+    return Obstacle::CRUSHER;
 }
 
 SegmentLayout::ItemKind SegmentLayout::item_kind(double roll, double difficulty) {
