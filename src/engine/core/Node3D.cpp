@@ -37,6 +37,7 @@ bool Node3D::is_visible_in_tree() const {
 
 void Node3D::reset_physics_interpolation() {
     _previous_global = global_transform();
+    _has_previous_global = true;
     for (std::size_t i = 0; i < child_count(); ++i) {
         if (Node3D* spatial = child(i)->as_node3d()) spatial->reset_physics_interpolation();
     }

@@ -33,6 +33,9 @@ public:
 
     // The global transform at the start of the current tick.
     const Transform3D& previous_global_transform() const { return _previous_global; }
+    // False until the first tick after the node was made or entered the tree: until
+    // then the previous transform means nothing and the node is drawn where it is.
+    bool has_previous_global_transform() const { return _has_previous_global; }
     // Forget the motion history of this node and its 3D descendants: the next frame
     // draws them where they are, not on the way there.
     void reset_physics_interpolation();
@@ -44,5 +47,6 @@ private:
     friend class SceneTree;
     Transform3D _transform;
     Transform3D _previous_global;
+    bool _has_previous_global = false;
     bool _visible = true;
 };

@@ -3,20 +3,25 @@
 #include <algorithm>
 
 #include "engine/core/Node3D.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 
 namespace {
 bool runs_always(const Node& node, bool parent_always) {
     switch (node.process_mode()) {
-        case Node::ProcessMode::ALWAYS: return true;
-        case Node::ProcessMode::PAUSABLE: return false;
-        case Node::ProcessMode::INHERIT: return parent_always;
+        case Node::ProcessMode::ALWAYS:
+            return true;
+        case Node::ProcessMode::PAUSABLE:
+            return false;
+        case Node::ProcessMode::INHERIT:
+            return parent_always;
     }
     return parent_always;
 }
 }  // namespace
 
-SceneTree::SceneTree(Clock& clock) : _clock(clock), _root(std::make_unique<Node>("root")) {
+SceneTree::SceneTree(Clock& clock)
+    : _clock(clock), _input(std::make_unique<Input>()), _root(std::make_unique<Node>("root")) {
     _root->set_process_mode(Node::ProcessMode::PAUSABLE);
     _root->_propagate_enter(*this);
     _root->_propagate_ready();
@@ -35,6 +40,8 @@ SceneTree::~SceneTree() {
 }
 
 void SceneTree::dispatch_input(InputEvent& event) {
+    // Held actions follow every event, taken or not, paused or not.
+    _input->parse_input_event(event);
     if (_gui_input && _gui_input(event)) event.handled = true;
     if (event.handled) return;
     _input_node(*_root, false, event);
@@ -77,15 +84,20 @@ void SceneTree::tick() {
 }
 
 void SceneTree::_snapshot_node(Node& node) {
-    if (Node3D* spatial = node.as_node3d()) spatial->_previous_global = spatial->global_transform();
-    for (std::size_t i = 0; i < node.child_count(); ++i) _snapshot_node(*node.child(i));
+    if (Node3D* spatial = node.as_node3d()) {
+        spatial->_previous_global = spatial->global_transform();
+        spatial->_has_previous_global = true;
+    }
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        _snapshot_node(*node.child(i));
 }
 
 void SceneTree::_tick_node(Node& node, bool parent_always, double delta) {
     const bool always = runs_always(node, parent_always);
     if (!node.is_queued_for_deletion() && (!_paused || always)) node._physics_process(delta);
     // By index: a hook may add children, which then tick in the same pass.
-    for (std::size_t i = 0; i < node.child_count(); ++i) _tick_node(*node.child(i), always, delta);
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        _tick_node(*node.child(i), always, delta);
 }
 
 void SceneTree::_process_node(Node& node, bool parent_always, double delta) {
@@ -115,7 +127,9 @@ void SceneTree::notify_frame_drawn() {
     _reap_tasks();
 }
 
-void SceneTree::_queue_free(Node& node) { _free_queue.push_back(&node); }
+void SceneTree::_queue_free(Node& node) {
+    _free_queue.push_back(&node);
+}
 
 void SceneTree::flush_deleted() {
     // A freed node leaves the tree with its subtree, and every node that leaves the
@@ -171,12 +185,15 @@ void SceneTree::_run_timers(double delta) {
     std::erase_if(_timers, [](const Timer& timer) { return !timer.on_timeout; });
 }
 
-void SceneTree::call_deferred(std::function<void()> call) { _deferred.push_back(std::move(call)); }
+void SceneTree::call_deferred(std::function<void()> call) {
+    _deferred.push_back(std::move(call));
+}
 
 void SceneTree::_run_deferred() {
     while (!_deferred.empty()) {
         _deferred_running.swap(_deferred);
-        for (auto& call : _deferred_running) call();
+        for (auto& call : _deferred_running)
+            call();
         _deferred_running.clear();
     }
 }

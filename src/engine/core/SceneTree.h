@@ -11,6 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Task.h"
 
+class Input;
 class PhysicsWorld;
 
 // Owns the root node and runs the loop's phases: input, fixed ticks, per-frame
@@ -31,14 +32,18 @@ public:
 
     Node& root() { return *_root; }
     Clock& clock() { return _clock; }
+    // What the player holds now and the device's sensors; a platform backend feeds it.
+    Input& input() { return *_input; }
+    const Input& input() const { return *_input; }
 
     bool paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }
 
     // --- Loop phases, in the order the loop calls them.
 
-    // Hands the event to the UI first, then to unhandled-input hooks, last child first,
-    // until one marks it handled. While paused only nodes that always run receive it.
+    // Updates the held actions of input() from the event, then hands it to the UI
+    // first, then to unhandled-input hooks, last child first, until one marks it
+    // handled. While paused only nodes that always run receive it.
     void dispatch_input(InputEvent& event);
     // Adds real elapsed time and runs as many whole ticks as it holds.
     int advance_ticks(double elapsed_seconds);
@@ -145,6 +150,7 @@ private:
     void _reap_tasks();
 
     Clock& _clock;
+    std::unique_ptr<Input> _input;
     std::unique_ptr<Node> _root;
     bool _paused = false;
     double _accumulator = 0.0;

@@ -24,15 +24,15 @@ struct AABB {
     AABB merged(const AABB& other) const;
 };
 
-// Triangle geometry in surfaces, each with its own material. CPU-side; the renderer
-// uploads a surface on first draw and keeps its handle here.
+// Triangle geometry in surfaces, each with its own material; triangles are
+// counter-clockwise seen from the front. CPU-side: the renderer uploads it on first
+// draw, and again after `mark_changed`.
 class Mesh : public Resource {
 public:
     struct Surface {
         std::vector<Vertex> vertices;
         std::vector<std::uint32_t> indices;
         std::shared_ptr<Material> material;
-        mutable std::uint32_t gpu_handle = 0;
     };
 
     Mesh() = default;
@@ -42,4 +42,11 @@ public:
 
     // The box around every vertex; empty (size 0) for a mesh without vertices.
     AABB aabb() const;
+
+    // Call after editing the surfaces of a mesh that has been drawn.
+    void mark_changed() { ++_revision; }
+    std::uint64_t revision() const { return _revision; }
+
+private:
+    std::uint64_t _revision = 0;
 };

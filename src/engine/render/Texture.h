@@ -17,8 +17,6 @@ public:
 
     bool repeat = true;
     bool mipmaps = true;
-    // The renderer's handle; 0 until uploaded.
-    mutable std::uint32_t gpu_handle = 0;
 
 private:
     int _width;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+struct WindowOptions {
+    std::string title = "Zarvel";
+    glm::ivec2 size{1280, 720};  // in screen units; the drawable may have more pixels
+    bool resizable = true;
+    bool borderless = false;
+    bool visible = true;
+    bool vsync = true;
+    // An OpenGL ES 3.0 context instead of desktop GL 3.3 (the phone path).
+    bool gles = false;
+};
+
+// An SDL window with an OpenGL 3.3 core (or ES 3.0) context, current on the calling thread. It
+// does not poll events: the input layer owns SDL's event queue.
+//
+// The main loop:
+//     std::string error;
+//     auto window = Window::open(options, error);  // null and `error` set: no display
+//     GLRenderer renderer(*window);                 // destroyed before the window
+//     each frame: renderer.render(tree, fraction); window->swap(); tree.notify_frame_drawn();
+class Window {
+public:
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // In screen units (what the desktop calls the window's size).
+    glm::ivec2 size() const;
+    // In pixels of the GL drawable (larger than size() on high-DPI screens).
+    glm::ivec2 drawable_size() const;
+    // The desktop size of the screen that holds the window.
+    glm::ivec2 screen_size() const;
+    glm::ivec2 position() const;
+
+    void set_borderless(bool borderless);
+    void set_position(glm::ivec2 position);
+    void set_size(glm::ivec2 size);
+    void set_title(const std::string& title);
+    // False when the driver refuses the choice.
+    bool set_vsync(bool vsync);
+
+    void swap();
+
+    // SDL's id of this window, as events carry it.
+    std::uint32_t id() const;
+    SDL_Window* sdl_window() const { return _window; }
+    // The GL driver's name for the graphics adapter.
+    std::string adapter_name() const;
+
+private:
+    Window(SDL_Window* window, void* context) : _window(window), _context(context) {}
+
+    SDL_Window* _window;
+    void* _context;  // SDL_GLContext
+};

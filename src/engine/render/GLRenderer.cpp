@@ -1,0 +1,209 @@
+#include "engine/render/GLRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/SceneTree.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera3D.h"
+#include "engine/render/ColorSpace.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/GpuTexture.h"
+#include "engine/render/Light3D.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshInstance3D.h"
+#include "engine/render/RenderInterpolation.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+#include "engine/render/WorldEnvironment.h"
+
+namespace {
+
+constexpr std::size_t RESERVED_DRAW_ITEMS = 1024;
+
+}  // namespace
+
+GLRenderer::GLRenderer(Window& window)
+    : _window(window),
+      _target(std::make_unique<RenderTarget>()),
+      _white(std::make_unique<GpuTexture>(255, 255, 255, 255)) {
+    _program = StandardProgram::build(_error);
+    if (!_program) std::fprintf(stderr, "renderer: %s\n", _error.c_str());
+    _opaque.reserve(RESERVED_DRAW_ITEMS);
+    _blended.reserve(RESERVED_DRAW_ITEMS);
+    glFrontFace(GL_CCW);
+    glDepthFunc(GL_LEQUAL);
+}
+
+GLRenderer::~GLRenderer() {
+    // GPU objects go while the window's context is still current.
+    _meshes.clear();
+    _textures.clear();
+}
+
+glm::ivec2 GLRenderer::view_size() const {
+    return _window.drawable_size();
+}
+
+void GLRenderer::render(SceneTree& tree, float fraction) {
+    _stats = {};
+    _camera = nullptr;
+    _environment = nullptr;
+    _frame.light_count = 0;
+    _opaque.clear();
+    _blended.clear();
+    _meshes.collect();
+    _textures.collect();
+
+    const glm::ivec2 size = _window.drawable_size();
+    _target->ensure_size(size);
+    _target->bind();
+    _gather(tree.root(), true, fraction);
+    // Meshes were gathered before the camera may have been found; depths need it.
+    _prepare_frame(fraction);
+
+    const Environment& environment = _environment ? *_environment : _default_environment;
+    glDepthMask(GL_TRUE);
+    glClearColor(environment.background_color.r, environment.background_color.g,
+                 environment.background_color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (_camera && _program) {
+        glEnable(GL_DEPTH_TEST);
+        _program->use(_frame);
+        for (const DrawItem& item : _opaque)
+            _draw(item);
+        std::sort(_blended.begin(), _blended.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+        for (const DrawItem& item : _blended)
+            _draw(item);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    _target->blit_to_window(size);
+}
+
+void GLRenderer::_gather(Node& node, bool visible, float fraction) {
+    if (Node3D* spatial = node.as_node3d()) {
+        visible = visible && spatial->visible();
+        if (auto* camera = dynamic_cast<Camera3D*>(spatial); camera && camera->current) {
+            if (!_camera) _camera = camera;
+        } else if (auto* light = dynamic_cast<DirectionalLight3D*>(spatial)) {
+            if (visible && _frame.light_count < StandardProgram::MAX_DIRECTIONAL_LIGHTS) {
+                const Transform3D global = interpolated_global_transform(*light, fraction);
+                const int index = _frame.light_count++;
+                _frame.light_directions[index] = glm::normalize(global.basis[2]);
+                _frame.light_colors[index] =
+                    color_space::srgb_to_linear(light->color) * light->energy;
+            }
+        } else if (auto* instance = dynamic_cast<MeshInstance3D*>(spatial)) {
+            if (visible) _add_instance(*instance, fraction);
+        }
+    } else if (auto* world = dynamic_cast<WorldEnvironment*>(&node)) {
+        if (!_environment && world->environment) _environment = world->environment.get();
+    }
+    for (std::size_t i = 0; i < node.child_count(); ++i) {
+        _gather(*node.child(i), visible, fraction);
+    }
+}
+
+void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
+    if (!instance.mesh || instance.mesh->surfaces.empty()) return;
+    const GpuMesh& mesh = _meshes.get(instance.mesh);
+    const glm::mat4 model = interpolated_global_transform(instance, fraction).to_mat4();
+    for (std::size_t surface = 0; surface < mesh.surfaces().size(); ++surface) {
+        if (mesh.surfaces()[surface].count == 0) continue;
+        const Material* material = instance.material_for_surface(surface);
+        if (!material) material = &_default_material;
+        const DrawItem item{&mesh, surface, material, model, 0.0f};
+        if (material->blend == Material::Blend::OPAQUE) {
+            _opaque.push_back(item);
+        } else {
+            _blended.push_back(item);
+        }
+    }
+}
+
+void GLRenderer::_prepare_frame(float fraction) {
+    _stats.lights = _frame.light_count;
+    const Environment& environment = _environment ? *_environment : _default_environment;
+    _frame.ambient = color_space::srgb_to_linear(environment.ambient_light_color) *
+                     environment.ambient_light_energy;
+    if (!_camera) return;
+    _camera_transform = interpolated_global_transform(*_camera, fraction);
+    const glm::ivec2 size = _target->size();
+    const glm::mat4 view = _camera->view(_camera_transform);
+    _frame.view_projection = _camera->projection(static_cast<float>(size.x) / size.y) * view;
+    _frame.camera_position = glm::vec3(glm::inverse(view)[3]);
+    const glm::vec3 eye = _frame.camera_position;
+    const glm::vec3 forward = -glm::normalize(_camera_transform.basis[2]);
+    for (DrawItem& item : _blended)
+        item.depth = glm::dot(glm::vec3(item.model[3]) - eye, forward);
+}
+
+void GLRenderer::_apply_state(const Material& material) {
+    switch (material.blend) {
+        case Material::Blend::OPAQUE:
+            glDisable(GL_BLEND);
+            break;
+        case Material::Blend::ALPHA:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case Material::Blend::ADD:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+    switch (material.cull) {
+        case Material::Cull::BACK:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        case Material::Cull::FRONT:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        case Material::Cull::DISABLED:
+            glDisable(GL_CULL_FACE);
+            break;
+    }
+    glDepthMask(material.depth_write ? GL_TRUE : GL_FALSE);
+}
+
+const GpuTexture& GLRenderer::_texture_or(const std::shared_ptr<Texture>& texture,
+                                          const GpuTexture& fallback) {
+    return texture ? _textures.get(texture) : fallback;
+}
+
+void GLRenderer::_draw(const DrawItem& item) {
+    const Material& material = *item.material;
+    _apply_state(material);
+    StandardProgram::Surface surface;
+    surface.model = item.model;
+    surface.albedo = glm::vec4(color_space::srgb_to_linear(glm::vec3(material.albedo_color)),
+                               material.albedo_color.a);
+    if (material.emission_enabled) {
+        surface.emission =
+            color_space::srgb_to_linear(material.emission_color) * material.emission_energy;
+    }
+    surface.metallic = material.metallic;
+    surface.roughness = material.roughness;
+    surface.unshaded = material.unshaded;
+    _program->set_surface(surface);
+    _texture_or(material.albedo_texture, *_white).bind(StandardProgram::ALBEDO_UNIT);
+    const GpuTexture& emission =
+        material.emission_enabled ? _texture_or(material.emission_texture, *_white) : *_white;
+    emission.bind(StandardProgram::EMISSION_UNIT);
+    item.mesh->draw(item.surface);
+    ++_stats.draw_calls;
+}
+
+std::optional<Image> GLRenderer::capture() {
+    if (_target->size().x <= 0) return std::nullopt;
+    return _target->read_pixels();
+}

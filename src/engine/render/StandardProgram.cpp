@@ -1,0 +1,168 @@
+#include "engine/render/StandardProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/ShaderProgram.h"
+
+namespace {
+
+constexpr const char* VERTEX_SOURCE = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+
+uniform mat4 u_view_projection;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+
+out vec3 v_world_position;
+out vec3 v_normal;
+out vec2 v_uv;
+
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world_position = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* FRAGMENT_SOURCE = R"(
+#define MAX_LIGHTS 4
+const float PI = 3.14159265;
+
+in vec3 v_world_position;
+in vec3 v_normal;
+in vec2 v_uv;
+
+uniform vec3 u_camera_position;
+uniform vec3 u_ambient;
+uniform int u_light_count;
+uniform vec3 u_light_directions[MAX_LIGHTS];
+uniform vec3 u_light_colors[MAX_LIGHTS];
+
+uniform vec4 u_albedo;
+uniform vec3 u_emission;
+uniform float u_metallic;
+uniform float u_roughness;
+uniform bool u_unshaded;
+uniform sampler2D u_albedo_texture;
+uniform sampler2D u_emission_texture;
+
+layout(location = 0) out vec4 frag_color;
+
+vec3 linear_to_srgb(vec3 color) {
+    color = clamp(color, 0.0, 1.0);
+    vec3 low = color * 12.92;
+    vec3 high = 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(color, vec3(0.0031308))));
+}
+
+// Cook-Torrance with a GGX distribution; lights are scaled so that a white diffuse
+// surface facing a light of energy 1 shows the light's colour.
+vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness) {
+    float n_dot_l = max(dot(n, l), 0.0);
+    if (n_dot_l <= 0.0) return vec3(0.0);
+    vec3 h = normalize(l + v);
+    float n_dot_v = max(dot(n, v), 1e-4);
+    float n_dot_h = max(dot(n, h), 0.0);
+    float v_dot_h = max(dot(v, h), 0.0);
+    float a = roughness * roughness;
+    float a2 = a * a;
+    float d_denominator = n_dot_h * n_dot_h * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * d_denominator * d_denominator);
+    float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+    float geometry = (n_dot_v / (n_dot_v * (1.0 - k) + k)) * (n_dot_l / (n_dot_l * (1.0 - k) + k));
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - v_dot_h, 5.0);
+    vec3 specular = distribution * geometry * fresnel / (4.0 * n_dot_v * n_dot_l + 1e-4);
+    return (diffuse * (1.0 - fresnel) + specular * PI) * n_dot_l;
+}
+
+void main() {
+    vec4 albedo = u_albedo * texture(u_albedo_texture, v_uv);
+    vec3 emission = u_emission * texture(u_emission_texture, v_uv).rgb;
+    vec3 color;
+    if (u_unshaded) {
+        color = albedo.rgb + emission;
+    } else {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(u_camera_position - v_world_position);
+        float roughness = clamp(u_roughness, 0.04, 1.0);
+        vec3 diffuse = albedo.rgb * (1.0 - u_metallic);
+        vec3 f0 = mix(vec3(0.04), albedo.rgb, u_metallic);
+        color = u_ambient * (diffuse + f0) + emission;
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            if (i >= u_light_count) break;
+            color += u_light_colors[i] *
+                     direct_light(n, v, u_light_directions[i], diffuse, f0, roughness);
+        }
+    }
+    frag_color = vec4(linear_to_srgb(color), albedo.a);
+}
+)";
+
+}  // namespace
+
+std::unique_ptr<StandardProgram> StandardProgram::build(std::string& error) {
+    auto program = ShaderProgram::build(VERTEX_SOURCE, FRAGMENT_SOURCE, error);
+    if (!program) return nullptr;
+    return std::unique_ptr<StandardProgram>(new StandardProgram(std::move(program)));
+}
+
+StandardProgram::StandardProgram(std::unique_ptr<ShaderProgram> program)
+    : _program(std::move(program)) {
+    const ShaderProgram& p = *_program;
+    _at = {
+        .view_projection = p.uniform_location("u_view_projection"),
+        .camera_position = p.uniform_location("u_camera_position"),
+        .ambient = p.uniform_location("u_ambient"),
+        .light_count = p.uniform_location("u_light_count"),
+        .light_directions = p.uniform_location("u_light_directions"),
+        .light_colors = p.uniform_location("u_light_colors"),
+        .model = p.uniform_location("u_model"),
+        .normal_matrix = p.uniform_location("u_normal_matrix"),
+        .albedo = p.uniform_location("u_albedo"),
+        .emission = p.uniform_location("u_emission"),
+        .metallic = p.uniform_location("u_metallic"),
+        .roughness = p.uniform_location("u_roughness"),
+        .unshaded = p.uniform_location("u_unshaded"),
+        .albedo_texture = p.uniform_location("u_albedo_texture"),
+        .emission_texture = p.uniform_location("u_emission_texture"),
+    };
+    p.use();
+    glUniform1i(_at.albedo_texture, ALBEDO_UNIT);
+    glUniform1i(_at.emission_texture, EMISSION_UNIT);
+}
+
+StandardProgram::~StandardProgram() = default;
+
+void StandardProgram::use(const Frame& frame) const {
+    _program->use();
+    glUniformMatrix4fv(_at.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
+    glUniform3fv(_at.camera_position, 1, glm::value_ptr(frame.camera_position));
+    glUniform3fv(_at.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform1i(_at.light_count, frame.light_count);
+    glUniform3fv(_at.light_directions, MAX_DIRECTIONAL_LIGHTS,
+                 glm::value_ptr(frame.light_directions[0]));
+    glUniform3fv(_at.light_colors, MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(frame.light_colors[0]));
+}
+
+void StandardProgram::set_surface(const Surface& surface) const {
+    const glm::mat3 basis(surface.model);
+    // A basis squashed flat has no inverse; it draws nothing visible anyway.
+    const glm::mat3 normal_matrix = std::abs(glm::determinant(basis)) > 1e-12f
+                                        ? glm::transpose(glm::inverse(basis))
+                                        : glm::mat3(1.0f);
+    glUniformMatrix4fv(_at.model, 1, GL_FALSE, glm::value_ptr(surface.model));
+    glUniformMatrix3fv(_at.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform4fv(_at.albedo, 1, glm::value_ptr(surface.albedo));
+    glUniform3fv(_at.emission, 1, glm::value_ptr(surface.emission));
+    glUniform1f(_at.metallic, surface.metallic);
+    glUniform1f(_at.roughness, surface.roughness);
+    glUniform1i(_at.unshaded, surface.unshaded ? 1 : 0);
+}

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera3D.h"
+#include "engine/render/Environment.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Light3D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshInstance3D.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Texture.h"
+#include "engine/render/WorldEnvironment.h"
+
+namespace {
+
+constexpr glm::ivec2 VIEW{320, 240};
+const glm::vec3 BACKGROUND{0.1f, 0.2f, 0.4f};
+
+struct Pixel {
+    int r, g, b;
+    int brightness() const { return r + g + b; }
+};
+
+Pixel pixel_at(const Image& image, glm::vec2 point) {
+    const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+}
+
+void expect_color(const Pixel& pixel, const glm::vec3& color, int tolerance, const char* what) {
+    EXPECT_NEAR(pixel.r, color.r * 255, tolerance) << what;
+    EXPECT_NEAR(pixel.g, color.g * 255, tolerance) << what;
+    EXPECT_NEAR(pixel.b, color.b * 255, tolerance) << what;
+}
+
+std::string output_path(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(ZARVEL_BUILD_DIR) / "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::shared_ptr<Material> lit(glm::vec3 albedo) {
+    auto material = std::make_shared<Material>();
+    material->albedo_color = glm::vec4(albedo, 1.0f);
+    return material;
+}
+
+struct RenderFixture : ::testing::Test {
+    Clock clock{Clock::Mode::SIMULATED};
+    SceneTree tree{clock};
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GLRenderer> renderer;
+    Camera3D* camera = nullptr;
+
+    void SetUp() override { open({}); }
+
+    void open(WindowOptions options) {
+        renderer.reset();
+        window.reset();
+        options.size = VIEW;
+        options.resizable = false;
+        options.vsync = false;
+        std::string error;
+        window = Window::open(options, error);
+        ASSERT_NE(window, nullptr) << error;
+        renderer = std::make_unique<GLRenderer>(*window);
+        ASSERT_TRUE(renderer->ready()) << renderer->error();
+    }
+
+    void build_stage() {
+        auto environment = std::make_shared<Environment>();
+        environment->background_color = BACKGROUND;
+        environment->ambient_light_color = {1, 1, 1};
+        environment->ambient_light_energy = 0.15f;
+        tree.root().create_child<WorldEnvironment>().environment = environment;
+        camera = &tree.root().create_child<Camera3D>();
+        camera->set_position({0, 2.5f, 6});
+        camera->look_at({0, 0, 0});
+    }
+
+    Image frame(float fraction = 1.0f) {
+        renderer->render(tree, fraction);
+        window->swap();
+        auto image = renderer->capture();
+        EXPECT_TRUE(image.has_value());
+        return image ? *image : Image{};
+    }
+
+    glm::vec2 on_screen(const glm::vec3& world) const {
+        return camera->unproject_position(world, glm::vec2(VIEW));
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderFixture, DrawsALitBoxAndAnEmissiveSphere) {
+    build_stage();
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {1.6f, 1.6f, 1.6f}}, lit({0.8f, 0.8f, 0.8f}));
+    box.set_position({-1.3f, 0, 0});
+    auto& sphere = tree.root().create_child<MeshInstance3D>("Sphere");
+    auto glow = lit({0, 0, 0});
+    glow->emission_enabled = true;
+    glow->emission_color = {1.0f, 0.3f, 0.1f};
+    sphere.mesh = primitives::sphere({.radius = 0.8f, .height = 1.6f}, glow);
+    sphere.set_position({1.3f, 0, 0});
+
+    const Image image = frame();
+    ASSERT_EQ(image.width, VIEW.x);
+    ASSERT_EQ(image.height, VIEW.y);
+    ASSERT_TRUE(image.save_png(output_path("lit_scene.png")));
+
+    // Emission dominates; ambient light off the black surface's sheen adds a little.
+    expect_color(pixel_at(image, on_screen({1.3f, 0, 0})), glow->emission_color, 16,
+                 "sphere centre");
+    expect_color(pixel_at(image, {2, 2}), BACKGROUND, 1, "top-left corner");
+    expect_color(pixel_at(image, {VIEW.x - 3, VIEW.y - 3}), BACKGROUND, 1, "bottom-right corner");
+    const Pixel top = pixel_at(image, on_screen({-1.3f, 0.8f, 0}));
+    const Pixel front = pixel_at(image, on_screen({-1.3f, 0, 0.8f}));
+    EXPECT_GT(top.brightness(), front.brightness() + 150)
+        << "top " << top.brightness() << " front " << front.brightness();
+    EXPECT_GT(front.brightness(), 0) << "ambient light reaches the face turned from the light";
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 2);
+}
+
+TEST_F(RenderFixture, DrawsAMovingBoxHalfWayBetweenTicksAtFractionOneHalf) {
+    build_stage();
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    box.mesh = primitives::box({.size = {1, 1, 1}}, white);
+    box.set_position({-2.5f, 0, 0});
+    tree.tick();
+    box.set_position({2.5f, 0, 0});
+
+    const Image image = frame(0.5f);
+    ASSERT_TRUE(image.save_png(output_path("interpolated_box.png")));
+    expect_color(pixel_at(image, on_screen({0, 0, 0})), {1, 1, 1}, 1, "half way");
+    expect_color(pixel_at(image, on_screen({-2.5f, 0, 0})), BACKGROUND, 1, "previous tick");
+    expect_color(pixel_at(image, on_screen({2.5f, 0, 0})), BACKGROUND, 1, "current tick");
+
+    box.reset_physics_interpolation();
+    const Image reset = frame(0.5f);
+    expect_color(pixel_at(reset, on_screen({2.5f, 0, 0})), {1, 1, 1}, 1, "after a reset");
+}
+
+TEST_F(RenderFixture, BlendedAndCulledVariants) {
+    build_stage();
+    auto& back = tree.root().create_child<MeshInstance3D>("Back");
+    auto red = lit({1, 0, 0});
+    red->unshaded = true;
+    back.mesh = primitives::box({.size = {3, 3, 0.1f}}, red);
+    back.set_position({0, 0, -1});
+    auto& glass = tree.root().create_child<MeshInstance3D>("Glass");
+    auto half = lit({0, 0, 1});
+    half->unshaded = true;
+    half->blend = Material::Blend::ALPHA;
+    half->albedo_color.a = 0.5f;
+    glass.mesh = primitives::box({.size = {1, 1, 0.1f}}, half);
+    glass.set_position({-0.6f, 0, 0.5f});
+    auto& inside_out = tree.root().create_child<MeshInstance3D>("Culled");
+    auto front_culled = lit({0, 1, 0});
+    front_culled->unshaded = true;
+    front_culled->cull = Material::Cull::FRONT;
+    inside_out.mesh = primitives::box({.size = {1, 1, 1}}, front_culled);
+    inside_out.set_position({0.8f, 0, 0.5f});
+
+    const Image image = frame();
+    ASSERT_TRUE(image.save_png(output_path("variants.png")));
+    const Pixel mixed = pixel_at(image, on_screen({-0.6f, 0, 0.55f}));
+    EXPECT_NEAR(mixed.r, 128, 3);
+    EXPECT_NEAR(mixed.b, 128, 3);
+    // With front faces culled only the far inner walls show, still green.
+    expect_color(pixel_at(image, on_screen({0.8f, 0, 1.0f})), {0, 1, 0}, 1, "back faces");
+}
+
+TEST_F(RenderFixture, TexturesAreSampledAsColours) {
+    build_stage();
+    auto& quad = tree.root().create_child<MeshInstance3D>("Quad");
+    auto material = lit({1, 1, 1});
+    material->unshaded = true;
+    material->albedo_texture =
+        std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{200, 100, 50, 255});
+    material->albedo_texture->mipmaps = false;
+    quad.mesh = primitives::box({.size = {2, 2, 2}}, material);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({0, 0, 1})), {200 / 255.0f, 100 / 255.0f, 50 / 255.0f},
+                 2, "texel");
+}
+
+TEST_F(RenderFixture, FreeingAResourceReleasesItsGpuCopy) {
+    build_stage();
+    auto texture = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 255));
+    auto material = lit({1, 1, 1});
+    material->albedo_texture = texture;
+    auto& instance = tree.root().create_child<MeshInstance3D>("Box");
+    instance.mesh = primitives::box({}, material);
+    frame();
+    EXPECT_EQ(renderer->gpu_mesh_count(), 1u);
+    EXPECT_EQ(renderer->gpu_texture_count(), 1u);
+
+    // A fresh mesh every frame, as a rebuilt model would bring: copies do not pile up.
+    for (int i = 0; i < 50; ++i) {
+        instance.mesh = primitives::box({}, material);
+        frame();
+    }
+    EXPECT_EQ(renderer->gpu_mesh_count(), 1u);
+
+    material.reset();
+    texture.reset();
+    instance.queue_free();
+    tree.flush_deleted();
+    frame();
+    EXPECT_EQ(renderer->gpu_mesh_count(), 0u);
+    EXPECT_EQ(renderer->gpu_texture_count(), 0u);
+}
+
+TEST_F(RenderFixture, AnEditedMeshIsUploadedAgain) {
+    build_stage();
+    auto& instance = tree.root().create_child<MeshInstance3D>("Box");
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    instance.mesh = primitives::box({.size = {0.2f, 0.2f, 0.2f}}, white);
+    const glm::vec2 edge = on_screen({0.8f, 0, 0});
+    expect_color(pixel_at(frame(), edge), BACKGROUND, 1, "small box");
+    instance.mesh->surfaces = primitives::box({.size = {2, 2, 2}}, white)->surfaces;
+    instance.mesh->mark_changed();
+    expect_color(pixel_at(frame(), edge), {1, 1, 1}, 1, "grown box");
+}
+
+TEST_F(RenderFixture, BrokenMeshesAndTexturesDrawNothingOrWhiteButDoNotCrash) {
+    build_stage();
+    auto broken = std::make_shared<Mesh>();
+    broken->surfaces.push_back({{Vertex{}}, {0, 1, 2}, nullptr});
+    tree.root().create_child<MeshInstance3D>("Broken").mesh = broken;
+    auto material = lit({1, 1, 1});
+    material->unshaded = true;
+    material->albedo_texture = std::make_shared<Texture>(4, 4, std::vector<std::uint8_t>(3));
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {2, 2, 2}}, material);
+    tree.root().create_child<MeshInstance3D>("Empty").mesh = std::make_shared<Mesh>();
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({0, 0, 1})), {1, 1, 1}, 1, "stand-in texture");
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 1);
+}
+
+TEST_F(RenderFixture, WithoutACameraOnlyTheBackgroundIsDrawn) {
+    build_stage();
+    camera->current = false;
+    tree.root().create_child<MeshInstance3D>("Box").mesh = primitives::box({.size = {9, 9, 9}});
+    const Image image = frame();
+    expect_color(pixel_at(image, {160, 120}), BACKGROUND, 1, "centre");
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 0);
+}
+
+TEST_F(RenderFixture, TheShadersAlsoRunOnOpenGlEs) {
+    WindowOptions options;
+    options.gles = true;
+    open(options);
+    build_stage();
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    box.mesh = primitives::box({.size = {1, 1, 1}}, white);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({0, 0, 0})), {1, 1, 1}, 1, "box");
+    expect_color(pixel_at(image, {2, 2}), BACKGROUND, 1, "corner");
+}
+
+TEST_F(RenderFixture, TheWindowReportsAndChangesItsSize) {
+    EXPECT_EQ(window->size(), VIEW);
+    EXPECT_EQ(window->drawable_size(), VIEW);
+    EXPECT_EQ(renderer->view_size(), VIEW);
+    EXPECT_EQ(window->screen_size(), glm::ivec2(1280, 1920));
+    window->set_size({400, 300});
+    EXPECT_EQ(window->size(), glm::ivec2(400, 300));
+    renderer->render(tree, 1.0f);
+    EXPECT_EQ(renderer->capture()->width, window->drawable_size().x);
+}

@@ -1,0 +1,150 @@
+#include "engine/ui/Gui.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEventKey.h"
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/input/InputEventMouseMotion.h"
+#include "engine/input/InputEventScreenTouch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Control.h"
+
+namespace {
+
+struct Counter : Node {
+    int events = 0;
+    void _unhandled_input(InputEvent&) override { ++events; }
+};
+
+// A full-screen panel that lets the pointer through, holding one 100 x 50 button at
+// (200, 300), as a HUD with a pause button would.
+struct GuiFixture : ::testing::Test {
+    Clock clock{Clock::Mode::SIMULATED};
+    SceneTree tree{clock};
+    Gui gui{tree};
+    Counter& game = tree.root().create_child<Counter>();
+    Node& layer = tree.root().create_child<Node>("UI");
+    Control& panel = layer.create_child<Control>("Panel");
+    Button& button = panel.create_child<Button>("Pause");
+    int presses = 0;
+    Signal<>::Connection connection = button.pressed.connect([this] { ++presses; });
+
+    GuiFixture() {
+        tree.input().set_view_size({720.0f, 1280.0f});
+        layer.set_process_mode(Node::ProcessMode::ALWAYS);
+        panel.set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+        panel.mouse_filter = Control::MouseFilter::IGNORE;
+        button.set_position({200.0f, 300.0f});
+        button.set_size({100.0f, 50.0f});
+    }
+    void click(glm::vec2 at, glm::vec2 release_at) {
+        InputEventMouseButton down(InputEventMouseButton::LEFT, true, at);
+        tree.dispatch_input(down);
+        InputEventMouseButton up(InputEventMouseButton::LEFT, false, release_at);
+        tree.dispatch_input(up);
+    }
+};
+
+TEST_F(GuiFixture, AnchorsAndOffsetsPlaceControls) {
+    EXPECT_EQ(panel.get_global_rect(), (Rect2{{0, 0}, {720, 1280}}));
+    EXPECT_EQ(button.get_global_rect(), (Rect2{{200, 300}, {100, 50}}));
+    Control& bar = panel.create_child<Control>("Bar");
+    bar.anchor_left = 0.5f;
+    bar.anchor_right = 1.0f;
+    bar.anchor_bottom = 0.25f;
+    bar.offset_left = 10.0f;
+    bar.offset_bottom = -20.0f;
+    EXPECT_EQ(bar.get_global_rect(), (Rect2{{370, 0}, {350, 300}}));
+}
+
+TEST_F(GuiFixture, AClickOnTheButtonPressesItAndNeverReachesTheGame) {
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(game.events, 0);
+    // Touches over it are taken too, so the game never sees the finger.
+    InputEventScreenTouch touch(0, true, {210, 310});
+    tree.dispatch_input(touch);
+    EXPECT_TRUE(touch.handled);
+    EXPECT_EQ(game.events, 0);
+}
+
+TEST_F(GuiFixture, EventsBesideTheButtonAndKeysGoToTheGame) {
+    click({199, 320}, {199, 320});
+    click({300, 320}, {300, 320});  // the right edge lies outside
+    InputEventKey key(SDLK_ESCAPE, true);
+    tree.dispatch_input(key);
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(game.events, 5);
+}
+
+TEST_F(GuiFixture, SlidingOffCancelsAndThePressCapturesItsRelease) {
+    click({250, 320}, {600, 900});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(game.events, 0);  // the release went to the button that took the press
+    // A press that began on the game stays with the game, even released on the button.
+    click({600, 900}, {250, 320});
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(GuiFixture, MouseFilterDecidesWhoTakesTheEvent) {
+    const struct {
+        Control::MouseFilter filter;
+        bool taken;
+    } cases[] = {
+        {Control::MouseFilter::STOP, true},
+        {Control::MouseFilter::PASS, false},
+        {Control::MouseFilter::IGNORE, false},
+    };
+    for (const auto& c : cases) {
+        panel.mouse_filter = c.filter;
+        InputEventMouseMotion motion({600, 900}, {1, 0});
+        tree.dispatch_input(motion);
+        EXPECT_EQ(motion.handled, c.taken) << static_cast<int>(c.filter);
+    }
+    // A button that ignores the pointer lets the click through to the game.
+    panel.mouse_filter = Control::MouseFilter::IGNORE;
+    button.mouse_filter = Control::MouseFilter::IGNORE;
+    game.events = 0;
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(game.events, 2);
+}
+
+TEST_F(GuiFixture, HiddenControlsTakeNothing) {
+    panel.hide();
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(game.events, 2);
+}
+
+TEST_F(GuiFixture, AnUpperSiblingCoversTheButton) {
+    Control& cover = panel.create_child<Control>("Cover");
+    cover.set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(gui.control_at({250, 320}), &cover);
+    EXPECT_EQ(game.events, 0);
+}
+
+TEST_F(GuiFixture, WhilePausedOnlyControlsThatAlwaysRunHear) {
+    tree.set_paused(true);
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 1);
+    layer.set_process_mode(Node::ProcessMode::PAUSABLE);
+    click({250, 320}, {250, 320});
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(GuiFixture, ACapturedButtonFreedBeforeTheReleaseIsForgotten) {
+    InputEventMouseButton down(InputEventMouseButton::LEFT, true, {250, 320});
+    tree.dispatch_input(down);
+    button.queue_free();
+    tree.flush_deleted();
+    InputEventMouseButton up(InputEventMouseButton::LEFT, false, {250, 320});
+    tree.dispatch_input(up);
+    EXPECT_EQ(game.events, 1);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+# Configures and builds the fuzz target with clang in its own build directory, then
+# runs it for a bounded time on a copy of the committed seed corpus. Any crash, leak
+# or sanitizer report fails the test.
+foreach(required SOURCE_DIR BUILD_DIR CLANGXX SEEDS SECONDS)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "run_fuzz.cmake needs -D${required}=...")
+    endif()
+endforeach()
+
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G Ninja
+            -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "configuring the fuzz build failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "building the fuzz target failed")
+endif()
+
+# New inputs go to a scratch corpus; the committed seeds are only read.
+set(corpus ${BUILD_DIR}/corpus)
+file(REMOVE_RECURSE ${corpus})
+file(MAKE_DIRECTORY ${corpus})
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env
+            ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+            ${BUILD_DIR}/ConfigFile_fuzz -max_total_time=${SECONDS} -timeout=10
+            -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 ${corpus} ${SEEDS}
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the fuzzer found a problem (exit ${result}); see the report above")
+endif()
