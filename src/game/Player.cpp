@@ -5,7 +5,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
-#include "game/BasicMeshes.h"
+#include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
 #include "services/Global.h"
 #include "services/Services.h"
@@ -50,7 +50,7 @@ void Player::_build_visuals() {
     material->emission_energy = 2.0f;
     material->roughness = 0.3f;
     _mesh = &create_child<MeshInstance3D>("Mesh");
-    _mesh->mesh = basic_meshes::sphere(BALL_RADIUS, 32, 16, material);
+    _mesh->mesh = primitives::sphere({BALL_RADIUS, BALL_RADIUS * 2.0f, 32, 16}, material);
 }
 
 void Player::reset_state(const glm::vec3& spawn) {

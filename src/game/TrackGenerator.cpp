@@ -7,7 +7,7 @@
 #include "engine/physics/StaticBody3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
-#include "game/BasicMeshes.h"
+#include "engine/render/Primitives.h"
 
 namespace {
 double lerp(double from, double to, double weight) { return from + (to - from) * weight; }
@@ -32,9 +32,9 @@ void TrackGenerator::_build_look() {
     edge_material->emission_energy = 2.5f;
     const float width = static_cast<float>(TRACK_WIDTH);
     const float length = static_cast<float>(SEGMENT_LENGTH + FLOOR_OVERLAP);
-    _look.floor_mesh = basic_meshes::box({width, 1.0f, length}, floor_material);
-    _look.joint_mesh = basic_meshes::box(JOINT_SIZE, floor_material);
-    _look.edge_mesh = basic_meshes::box({0.12f, 0.06f, length}, edge_material);
+    _look.floor_mesh = primitives::box({{width, 1.0f, length}}, floor_material);
+    _look.joint_mesh = primitives::box({JOINT_SIZE}, floor_material);
+    _look.edge_mesh = primitives::box({{0.12f, 0.06f, length}}, edge_material);
 }
 
 void TrackGenerator::build_world() {
