@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: zarvel [--headless] [--seed N] [--autotest | --soak | --shots]";
+constexpr const char* USAGE =
+    "usage: zarvel [--headless] [--seed N] [--autotest | --soak | --shots]";
 // A frame slower than this counts as this long (a debugger stop, a dragged window).
 constexpr double MAX_FRAME_SECONDS = 0.25;
 
@@ -61,7 +62,8 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
                 exit_status = 2;
                 return std::nullopt;
             }
-            const std::string_view text = inline_value ? arg.substr(7) : std::string_view(argv[++i]);
+            const std::string_view text =
+                inline_value ? arg.substr(7) : std::string_view(argv[++i]);
             options.seed = parse_seed(text);
             if (!options.seed) {
                 std::fprintf(stderr, "zarvel: --seed takes a whole number from 0 to %llu\n%s\n",
@@ -93,7 +95,8 @@ public:
     }
     ~Game() {
         Node& root = _tree.root();
-        while (root.child_count() > 0) root.remove_child(*root.child(root.child_count() - 1));
+        while (root.child_count() > 0)
+            root.remove_child(*root.child(root.child_count() - 1));
         _tree.flush_deleted();
         _services.reset();
         _physics.detach(_tree);
@@ -142,7 +145,8 @@ bool display_available() {
 }
 
 int run_windowed(const LaunchOptions& options) {
-    constexpr const char* NO_DISPLAY = "zarvel: no display to open a window on; run with --headless";
+    constexpr const char* NO_DISPLAY =
+        "zarvel: no display to open a window on; run with --headless";
     if (!display_available()) {
         std::fprintf(stderr, "%s\n", NO_DISPLAY);
         return 1;

@@ -37,10 +37,14 @@ void GameManager::_exit_tree() {
 
 const char* GameManager::state_name(State state) {
     switch (state) {
-        case State::MENU: return "MENU";
-        case State::PLAYING: return "PLAYING";
-        case State::PAUSED: return "PAUSED";
-        case State::GAMEOVER: return "GAMEOVER";
+        case State::MENU:
+            return "MENU";
+        case State::PLAYING:
+            return "PLAYING";
+        case State::PAUSED:
+            return "PAUSED";
+        case State::GAMEOVER:
+            return "GAMEOVER";
     }
     return "MENU";
 }
@@ -78,7 +82,8 @@ void GameManager::_find_children() {
 void GameManager::_wire_children() {
     if (track_generator) track_generator->target = player;
     if (player) player->track = track_generator;
-    if (auto* follow = camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
+    if (auto* follow =
+            camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
         follow->target = player;
         follow->track = track_generator;
     }
@@ -88,10 +93,12 @@ void GameManager::_subscribe() {
     SignalBus& bus = signal_bus();
     _connections.push_back(bus.player_died.connect([this] { _on_player_died(); }));
     _connections.push_back(bus.coin_picked.connect([this] { _on_coin_picked(); }));
-    _powerup_connection = bus.powerup_picked.connect([this](int type) { _on_powerup_picked(type); });
+    _powerup_connection =
+        bus.powerup_picked.connect([this](int type) { _on_powerup_picked(type); });
     _connections.push_back(bus.obstacle_smashed.connect([this] { _on_obstacle_smashed(); }));
     _connections.push_back(bus.shield_broken.connect([this] { _on_shield_broken(); }));
-    _focus_connection = tree()->input().focus_lost.connect([this](Input::FocusLoss) { pause_game(); });
+    _focus_connection =
+        tree()->input().focus_lost.connect([this](Input::FocusLoss) { pause_game(); });
 }
 
 void GameManager::_read_user_args() {
@@ -330,8 +337,9 @@ void GameManager::_autotest_step() {
 
 void GameManager::_autotest_print_tick() const {
     const glm::vec3 pos = player->global_position();
-    std::printf("[autotest] tick=%d state=%s pos=(%.2f, %.2f, %.2f) score=%d coins=%d\n", _autotest_tick,
-                state_name(state), pos.x, pos.y, pos.z, static_cast<int>(std::floor(_score)), _run_coins);
+    std::printf("[autotest] tick=%d state=%s pos=(%.2f, %.2f, %.2f) score=%d coins=%d\n",
+                _autotest_tick, state_name(state), pos.x, pos.y, pos.z,
+                static_cast<int>(std::floor(_score)), _run_coins);
 }
 
 void GameManager::_capture_view(const std::string& file_name) {
@@ -364,7 +372,8 @@ void GameManager::_flash_screen() {}
 void GameManager::_camera_add_shake(double /*amount*/) {}
 
 void GameManager::_camera_snap_to_target() {
-    if (auto* follow = camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
+    if (auto* follow =
+            camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
         follow->snap_to_target();
     }
 }

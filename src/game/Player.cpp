@@ -14,7 +14,9 @@
 namespace {
 constexpr int MAX_CONTACTS_REPORTED = 6;
 
-double tick_down(double time_left, double delta) { return std::max(0.0, time_left - delta); }
+double tick_down(double time_left, double delta) {
+    return std::max(0.0, time_left - delta);
+}
 }  // namespace
 
 Player::Player() : RigidBody3D("Player") {
@@ -39,7 +41,8 @@ void Player::_apply_body_settings() {
 void Player::_ready() {
     _build_visuals();
     refresh_skin();
-    _contact_connection = body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
+    _contact_connection =
+        body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
 }
 
 void Player::_build_visuals() {
@@ -92,7 +95,9 @@ void Player::_update_air_time(double delta) {
     _air_time = 0.0;
 }
 
-void Player::_landing_squash(double strength) { landed.emit(strength); }
+void Player::_landing_squash(double strength) {
+    landed.emit(strength);
+}
 
 void Player::_resync_frame(const TrackFrame& frame) {
     if (!_frame_synced) {
@@ -134,7 +139,8 @@ void Player::_apply_lateral(const TrackFrame& frame) {
         wobble = (0.6 * std::sin(21.0 * _time) + 0.4 * std::sin(13.3 * _time)) * QUAKE_WOBBLE *
                  (quake_time_left / QUAKE_DURATION);
     }
-    const double goal = std::clamp(target_offset + wobble, -Global::MAX_STEER_OFFSET, Global::MAX_STEER_OFFSET);
+    const double goal =
+        std::clamp(target_offset + wobble, -Global::MAX_STEER_OFFSET, Global::MAX_STEER_OFFSET);
     const glm::vec3 right = frame.basis[0];
     const double offset = glm::dot(global_position() - frame.origin, right);
     const double side_speed = glm::dot(linear_velocity(), right);
@@ -147,19 +153,36 @@ void Player::_apply_lateral(const TrackFrame& frame) {
 void Player::apply_powerup(int type) {
     // Values of PowerUp::Type.
     switch (type) {
-        case 0: set_shield(true); break;
-        case 1: magnet_time_left = MAGNET_DURATION; break;
-        case 2: boost_time_left = BOOST_DURATION; break;
-        case 3: blind_time_left = BLIND_DURATION; break;
-        case 4: invert_time_left = INVERT_DURATION; break;
-        case 5: quake_time_left = QUAKE_DURATION; break;
-        default: break;
+        case 0:
+            set_shield(true);
+            break;
+        case 1:
+            magnet_time_left = MAGNET_DURATION;
+            break;
+        case 2:
+            boost_time_left = BOOST_DURATION;
+            break;
+        case 3:
+            blind_time_left = BLIND_DURATION;
+            break;
+        case 4:
+            invert_time_left = INVERT_DURATION;
+            break;
+        case 5:
+            quake_time_left = QUAKE_DURATION;
+            break;
+        default:
+            break;
     }
 }
 
-void Player::set_shield(bool active) { shield_active = active; }
+void Player::set_shield(bool active) {
+    shield_active = active;
+}
 
-bool Player::throw_shield() { return false; }
+bool Player::throw_shield() {
+    return false;
+}
 
 void Player::clear_powerups() {
     set_shield(false);
@@ -198,7 +221,9 @@ void Player::_on_body_entered(PhysicsBody& body) {
     signal_bus().player_died.emit();
 }
 
-void Player::_smash(PhysicsBody& /*body*/) { signal_bus().obstacle_smashed.emit(); }
+void Player::_smash(PhysicsBody& /*body*/) {
+    signal_bus().obstacle_smashed.emit();
+}
 
 // --- Looks.
 

@@ -10,10 +10,14 @@
 #include "engine/render/Primitives.h"
 
 namespace {
-double lerp(double from, double to, double weight) { return from + (to - from) * weight; }
+double lerp(double from, double to, double weight) {
+    return from + (to - from) * weight;
+}
 }  // namespace
 
-TrackGenerator::TrackGenerator() : Node3D("TrackGenerator") { _segments.reserve(SEGMENT_COUNT); }
+TrackGenerator::TrackGenerator() : Node3D("TrackGenerator") {
+    _segments.reserve(SEGMENT_COUNT);
+}
 
 void TrackGenerator::_ready() {
     _rng.seed(Random::clock_seed());
@@ -73,7 +77,8 @@ void TrackGenerator::_pick_event() {
     const double roll = _rng.randf();
     if (can_turn && roll < 0.4) {
         _event = CurveEvent::TURN;
-        const double total = _rng.randf_range(TURN_TOTAL_MIN, TURN_TOTAL_MAX) * lerp(0.8, 1.15, difficulty);
+        const double total =
+            _rng.randf_range(TURN_TOTAL_MIN, TURN_TOTAL_MAX) * lerp(0.8, 1.15, difficulty);
         _event_left = std::max(2, static_cast<int>(std::ceil(total / TURN_MAX_STEP)));
         const double direction = _rng.randf() < 0.5 ? -1.0 : 1.0;
         _event_yaw_step = direction * total / _event_left;
@@ -96,10 +101,16 @@ void TrackGenerator::_advance_heading() {
     if (_event_left <= 0) _pick_event();
     --_event_left;
     switch (_event) {
-        case CurveEvent::TURN: _yaw = wrap_angle(_yaw + _event_yaw_step); break;
+        case CurveEvent::TURN:
+            _yaw = wrap_angle(_yaw + _event_yaw_step);
+            break;
         case CurveEvent::DROP:
-        case CurveEvent::CLIMB: _pitch = lerp(_pitch, _event_pitch_target, PITCH_APPROACH); break;
-        case CurveEvent::STRAIGHT: _pitch = lerp(_pitch, 0.0, PITCH_APPROACH); break;
+        case CurveEvent::CLIMB:
+            _pitch = lerp(_pitch, _event_pitch_target, PITCH_APPROACH);
+            break;
+        case CurveEvent::STRAIGHT:
+            _pitch = lerp(_pitch, 0.0, PITCH_APPROACH);
+            break;
     }
 }
 
@@ -107,7 +118,8 @@ void TrackGenerator::_place_segment(TrackSegment& seg, int index) {
     const double prev_yaw = _yaw;
     const double prev_pitch = _pitch;
     if (index >= SAFE_SEGMENTS) _advance_heading();
-    const glm::dmat3 rotation(basis::from_euler(static_cast<float>(_pitch), static_cast<float>(_yaw)));
+    const glm::dmat3 rotation(
+        basis::from_euler(static_cast<float>(_pitch), static_cast<float>(_yaw)));
     const glm::dvec3 half_ahead = rotation * glm::dvec3(0.0, 0.0, -SEGMENT_LENGTH * 0.5);
     seg.set_transform({glm::mat3(rotation), glm::vec3(_head_pos + half_ahead)});
     seg.yaw = _yaw;
@@ -120,13 +132,15 @@ void TrackGenerator::_place_segment(TrackSegment& seg, int index) {
 }
 
 void TrackGenerator::_apply_joint_rule(TrackSegment& seg, double prev_yaw, double prev_pitch) {
-    const bool flat = std::abs(prev_pitch) < JOINT_FLAT_PITCH && std::abs(_pitch) < JOINT_FLAT_PITCH;
+    const bool flat =
+        std::abs(prev_pitch) < JOINT_FLAT_PITCH && std::abs(_pitch) < JOINT_FLAT_PITCH;
     seg.joint->set_visible(flat);
     seg.joint->set_collision_enabled(flat);
     if (!flat) return;
     const float half_turn = static_cast<float>(wrap_angle(prev_yaw - _yaw) * 0.5);
-    seg.joint->set_transform({basis::rotation_y(half_turn),
-                              {0.0f, TrackSegment::JOINT_Y, static_cast<float>(SEGMENT_LENGTH) * 0.5f}});
+    seg.joint->set_transform(
+        {basis::rotation_y(half_turn),
+         {0.0f, TrackSegment::JOINT_Y, static_cast<float>(SEGMENT_LENGTH) * 0.5f}});
 }
 
 std::size_t TrackGenerator::_nearest_segment(const glm::vec3& pos) const {
@@ -165,7 +179,8 @@ void TrackGenerator::_physics_process(double delta) {
     current_pitch = nearest.pitch;
 
     // At most a whole ring per tick, whatever the target does.
-    for (int recycled = 0; recycled < SEGMENT_COUNT && _is_behind(*_segments.front(), pos); ++recycled) {
+    for (int recycled = 0; recycled < SEGMENT_COUNT && _is_behind(*_segments.front(), pos);
+         ++recycled) {
         TrackSegment* seg = _segments.front();
         std::rotate(_segments.begin(), _segments.begin() + 1, _segments.end());
         _place_segment(*seg, _next_index);
@@ -181,11 +196,15 @@ void TrackGenerator::_physics_process(double delta) {
 // --- Population and reveal. The slots are switched off here; the layout of coins,
 // items, pads, obstacles and decorations is drawn from _rng by the population code.
 
-void TrackGenerator::_populate(TrackSegment& seg, int /*index*/) { seg.revealed = true; }
+void TrackGenerator::_populate(TrackSegment& seg, int /*index*/) {
+    seg.revealed = true;
+}
 
 void TrackGenerator::_reveal_pending(const glm::vec3& /*forward*/) {}
 
-void TrackGenerator::_animate_decor(double delta) { _decor_time += delta; }
+void TrackGenerator::_animate_decor(double delta) {
+    _decor_time += delta;
+}
 
 // --- Backdrop.
 

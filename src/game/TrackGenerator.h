@@ -71,6 +71,7 @@ public:
     int _event_left = 0;
     double _event_yaw_step = 0.0;
     double _event_pitch_target = 0.0;
+    int _next_index = 0;  // index of the next segment to place, from 0 at each reset
 
     void _pick_event();
     void _advance_heading();
@@ -100,7 +101,6 @@ private:
     void _reposition_planet();
 
     std::vector<TrackSegment*> _segments;
-    int _next_index = 0;
     double _decor_time = 0.0;
     Random _rng;
     TrackSegment::Look _look;

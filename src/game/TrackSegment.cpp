@@ -21,7 +21,8 @@ StaticBody3D& add_track_body(Node3D& parent, const char* name, const glm::vec3& 
 
 TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
     const float width = static_cast<float>(TrackGenerator::TRACK_WIDTH);
-    const float length = static_cast<float>(TrackGenerator::SEGMENT_LENGTH + TrackGenerator::FLOOR_OVERLAP);
+    const float length =
+        static_cast<float>(TrackGenerator::SEGMENT_LENGTH + TrackGenerator::FLOOR_OVERLAP);
     floor = &add_track_body(*this, "Floor", {width, 1.0f, length}, look.floor_mesh);
     floor->set_position({0.0f, -0.5f, 0.0f});
 
