@@ -13,14 +13,14 @@ namespace {
 Services* instance = nullptr;
 }
 
-Services::Services(const ServiceContext& /*context*/) {
+Services::Services(const ServiceContext& context) {
     assert(instance == nullptr && "one Services at a time");
     instance = this;
     // Global starts first: the services after it read its fields while they start.
     _global = std::make_unique<Global>(Global::default_save_path());
     _global->load_game();
     _server_manager = std::make_unique<ServerManager>();
-    _audio_manager = std::make_unique<AudioManager>();
+    _audio_manager = std::make_unique<AudioManager>(context.tree, *_global, context.headless);
     _skin_manager =
         std::make_unique<SkinManager>(*_global, [this]() -> SignalBus& { return *_signal_bus; });
     _signal_bus = std::make_unique<SignalBus>();

@@ -1,0 +1,174 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneTree.h"
+
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    Awaiter* awaiter = nullptr;
+    std::string body;
+    std::string received;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+std::size_t append_received(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// libcurl wants one global set-up per process before any handle exists.
+void ensure_curl_global() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+bool set_method(CURL* easy, const std::string& method, const std::string& body) {
+    if (method == "GET") return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    if (method != "POST" && method != "PUT") return false;
+    // The body stays alive in the Transfer for the whole request.
+    bool ok = curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(body.size())) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str()) == CURLE_OK;
+    if (method == "PUT")
+        ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK;
+    return ok;
+}
+}  // namespace
+
+HttpClient::HttpClient(SceneTree& tree, std::string ca_file)
+    : _tree(tree), _ca_file(std::move(ca_file)) {
+    ensure_curl_global();
+    _multi = curl_multi_init();
+    _frame_hook = _tree.add_frame_hook([this](double) { poll(); }, true);
+}
+
+HttpClient::~HttpClient() {
+    _tree.remove_frame_hook(_frame_hook);
+    for (auto& transfer : _transfers) {
+        curl_multi_remove_handle(_multi, transfer->easy);
+        if (transfer->awaiter) {
+            transfer->awaiter->_client = nullptr;
+            transfer->awaiter->_transfer = nullptr;
+        }
+    }
+    _transfers.clear();
+    for (Awaiter* awaiter : _resuming) {
+        if (awaiter) awaiter->_client = nullptr;
+    }
+    if (_multi) curl_multi_cleanup(_multi);
+}
+
+HttpClient::Awaiter HttpClient::send(Request request) {
+    return Awaiter(*this, std::move(request));
+}
+
+bool HttpClient::_start(Awaiter& awaiter) {
+    if (!_multi) return false;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) return false;
+    const Request& request = awaiter._request;
+    transfer->body = request.body;
+    for (const std::string& header : request.headers) {
+        curl_slist* grown = curl_slist_append(transfer->headers, header.c_str());
+        if (!grown) return false;
+        transfer->headers = grown;
+    }
+    CURL* easy = transfer->easy;
+    const long timeout_ms = std::max(1L, std::lround(request.timeout_seconds * 1000.0));
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (!_ca_file.empty())
+        ok = ok && curl_easy_setopt(easy, CURLOPT_CAINFO, _ca_file.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_received) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->received) == CURLE_OK;
+    ok = ok && set_method(easy, request.method, transfer->body);
+    ok = ok && curl_multi_add_handle(_multi, easy) == CURLM_OK;
+    if (!ok) return false;
+    transfer->awaiter = &awaiter;
+    awaiter._transfer = transfer.get();
+    _transfers.push_back(std::move(transfer));
+    return true;
+}
+
+void HttpClient::_cancel(Awaiter& awaiter) {
+    std::replace(_resuming.begin(), _resuming.end(), &awaiter, static_cast<Awaiter*>(nullptr));
+    Transfer* transfer = awaiter._transfer;
+    if (!transfer) return;
+    awaiter._transfer = nullptr;
+    curl_multi_remove_handle(_multi, transfer->easy);
+    std::erase_if(_transfers, [transfer](const auto& owned) { return owned.get() == transfer; });
+}
+
+void HttpClient::poll() {
+    if (_transfers.empty()) return;
+    int running = 0;
+    curl_multi_perform(_multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto found =
+            std::find_if(_transfers.begin(), _transfers.end(),
+                         [&](const auto& owned) { return owned->easy == message->easy_handle; });
+        if (found == _transfers.end()) continue;
+        _finish(**found, message->data.result);
+    }
+    // Resume only after the message loop: a resumed coroutine may start or cancel
+    // other requests.
+    for (std::size_t i = 0; i < _resuming.size(); ++i) {
+        Awaiter* awaiter = _resuming[i];
+        if (!awaiter) continue;
+        _resuming[i] = nullptr;
+        const std::coroutine_handle<> handle = std::exchange(awaiter->_handle, {});
+        handle.resume();
+    }
+    _resuming.clear();
+}
+
+void HttpClient::_finish(Transfer& transfer, int curl_code) {
+    Awaiter* awaiter = transfer.awaiter;
+    curl_multi_remove_handle(_multi, transfer.easy);
+    Response response;
+    const auto code = static_cast<CURLcode>(curl_code);
+    if (code == CURLE_OK) {
+        response.result = Result::OK;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(transfer.received);
+    } else {
+        response.result =
+            code == CURLE_OPERATION_TIMEDOUT ? Result::TIMEOUT : Result::CONNECTION_FAILED;
+    }
+    Transfer* finished = &transfer;
+    std::erase_if(_transfers, [finished](const auto& owned) { return owned.get() == finished; });
+    if (!awaiter) return;
+    awaiter->_transfer = nullptr;
+    awaiter->_response = std::move(response);
+    _resuming.push_back(awaiter);
+}
+
+bool HttpClient::Awaiter::await_suspend(std::coroutine_handle<> awaiting) {
+    _handle = awaiting;
+    if (_client && _client->_start(*this)) return true;
+    _handle = {};
+    _response = Response{Result::CANT_START, 0, {}};
+    return false;
+}
+
+HttpClient::Awaiter::~Awaiter() {
+    if (_client) _client->_cancel(*this);
+}

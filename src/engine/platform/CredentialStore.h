@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+typedef struct _GMainContext GMainContext;
+
+// Secrets kept in the desktop's Secret Service (libsecret), one entry per name,
+// scoped to the application. When no service answers, entries live in memory only
+// for this run: they are never written to a plain file.
+class CredentialStore {
+public:
+    enum class Backend { SECRET_SERVICE, MEMORY };
+    // Bounds every call, so a service that never answers (or waits on a prompt no
+    // one can see) cannot hang the game.
+    static constexpr int CALL_TIMEOUT_MS = 2000;
+
+    explicit CredentialStore(Backend backend = Backend::SECRET_SERVICE,
+                             std::string application = "zarvel");
+    ~CredentialStore();
+    CredentialStore(const CredentialStore&) = delete;
+    CredentialStore& operator=(const CredentialStore&) = delete;
+
+    // An absent entry reads as empty text.
+    std::string get(const std::string& entry);
+    // An empty value removes the entry.
+    void set(const std::string& entry, const std::string& value);
+    void remove(const std::string& entry) { set(entry, {}); }
+
+    // False once the store has fallen back to memory.
+    bool persistent() const { return _backend == Backend::SECRET_SERVICE; }
+
+private:
+    bool _lookup(const std::string& entry, std::string& value);
+    bool _store(const std::string& entry, const std::string& value);
+    bool _clear(const std::string& entry);
+    void _fall_back();
+
+    Backend _backend;
+    std::string _application;
+    GMainContext* _context = nullptr;
+    // Mirrors every value read or written, so a fall-back keeps what this run knows.
+    std::map<std::string, std::string> _memory;
+};
