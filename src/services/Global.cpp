@@ -32,8 +32,11 @@ double read_sensitivity(const ConfigFile& file, std::string_view key) {
 }  // namespace
 
 std::filesystem::path Global::default_save_path() {
+    // When the directory cannot be made, saves fail and say so; they never land elsewhere.
     const auto directory = DataDir::ensure("zarvel");
-    return (directory ? *directory : DataDir::locate("zarvel")) / "save.cfg";
+    if (directory) return *directory / "save.cfg";
+    const auto located = DataDir::locate("zarvel");
+    return located.empty() ? std::filesystem::path() : located / "save.cfg";
 }
 
 Global::Global(std::filesystem::path save_path)

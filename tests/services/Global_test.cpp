@@ -280,3 +280,26 @@ TEST(Global, LanePositions) {
     EXPECT_DOUBLE_EQ(Global::lane_to_x(2), 2.2);
     EXPECT_DOUBLE_EQ(Global::MAX_STEER_OFFSET, 5.4);
 }
+
+TEST(Global, TheSaveLivesInTheDataDirectory) {
+    TempDir dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+    EXPECT_EQ(Global::default_save_path(), dir.path() / "zarvel" / "save.cfg");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "zarvel"));
+}
+
+TEST(Global, WithoutADataDirectoryItRunsOnDefaultsAndWritesNowhere) {
+    TempDir dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+    write_text_file(dir.path() / "zarvel", "a file where the directory should be");
+    const auto path = Global::default_save_path();
+    Global global(path);
+    testing::internal::CaptureStdout();
+    global.load_game();
+    global.coins = 5;
+    EXPECT_FALSE(global.save_game());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(global.coins, 5);
+    EXPECT_TRUE(std::regex_match(global.player_username, NAME_SHAPE));
+    EXPECT_EQ(read_text_file(dir.path() / "zarvel"), "a file where the directory should be");
+}

@@ -29,6 +29,7 @@ SceneTree::SceneTree(Clock& clock)
     _deferred.reserve(32);
     _deferred_running.reserve(32);
     _free_queue.reserve(32);
+    add_frame_hook([this](double delta) { _tweens.step(delta, _paused); }, true);
 }
 
 SceneTree::~SceneTree() {

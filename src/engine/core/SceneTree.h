@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Task.h"
+#include "engine/core/TweenManager.h"
 
 class Input;
 class PhysicsWorld;
@@ -76,6 +77,10 @@ public:
     // keeps it running while paused. Returns an id for remove_frame_hook.
     std::size_t add_frame_hook(std::function<void(double)> hook, bool always);
     void remove_frame_hook(std::size_t id);
+
+    // Tweens run with the frame hooks; each stops while paused unless its owner always runs.
+    TweenManager& tweens() { return _tweens; }
+    [[nodiscard]] TweenHandle create_tween(const Node& owner) { return _tweens.create(&owner); }
 
     // --- One-shot timers, deferred calls, tasks.
     TimerId create_timer(double seconds, bool process_always, std::function<void()> on_timeout);
@@ -150,6 +155,7 @@ private:
     void _reap_tasks();
 
     Clock& _clock;
+    TweenManager _tweens;
     std::unique_ptr<Input> _input;
     std::unique_ptr<Node> _root;
     bool _paused = false;

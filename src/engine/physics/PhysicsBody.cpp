@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsBody.h"
 
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
@@ -34,7 +36,7 @@ PhysicsBody::~PhysicsBody() {
 }
 
 int PhysicsBody::add_shape(const CollisionShape& shape) {
-    _shapes.push_back({shape, true, nullptr});
+    _shapes.push_back({shape, true, glm::vec3(1.0f), nullptr});
     if (_world) _world->_reinsert(*this);
     return static_cast<int>(_shapes.size()) - 1;
 }
@@ -46,6 +48,36 @@ void PhysicsBody::set_shape_enabled(int index, bool enabled) {
         return;
     }
     _shapes[index].enabled = enabled;
+}
+
+void PhysicsBody::set_shape_transform(int index, const Transform3D& local) {
+    if (index < 0 || index >= shape_count()) return;
+    ShapeSlot& slot = _shapes[index];
+    if (slot.shape.local == local) return;
+    slot.shape.local = local;
+    if (!_compound) {
+        // A lone shape at the origin has no compound to move it in.
+        if (_object) _refresh_in_world();
+        return;
+    }
+    if (!slot.enabled) return;
+    int child = 0;
+    for (int i = 0; i < index; ++i)
+        child += _shapes[i].enabled ? 1 : 0;
+    if (child >= _compound->getNumChildShapes()) return;
+    _compound->updateChildTransform(child, bullet_math::to_bt(local), true);
+    if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
+}
+
+void PhysicsBody::set_shape_scale(int index, const glm::vec3& scale) {
+    if (index < 0 || index >= shape_count()) return;
+    ShapeSlot& slot = _shapes[index];
+    if (slot.scale == scale) return;
+    slot.scale = scale;
+    if (!slot.bullet) return;
+    slot.bullet->setLocalScaling(bullet_math::to_bt(scale));
+    if (_compound) _compound->recalculateLocalAabb();
+    if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
 }
 
 void PhysicsBody::set_collision_enabled(bool enabled) {
@@ -138,7 +170,9 @@ std::unique_ptr<btCollisionObject> PhysicsBody::_create_object(btCollisionShape*
 
 void PhysicsBody::_build_bullet_shapes() {
     for (ShapeSlot& slot : _shapes) {
-        if (!slot.bullet) slot.bullet = make_bullet_shape(slot.shape);
+        if (slot.bullet) continue;
+        slot.bullet = make_bullet_shape(slot.shape);
+        slot.bullet->setLocalScaling(bullet_math::to_bt(slot.scale));
     }
     const bool single = _shapes.size() == 1 && is_identity(_shapes[0].shape.local);
     if (single) {

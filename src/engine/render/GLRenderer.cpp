@@ -33,8 +33,6 @@ GLRenderer::GLRenderer(Window& window)
     if (!_program) std::fprintf(stderr, "renderer: %s\n", _error.c_str());
     _opaque.reserve(RESERVED_DRAW_ITEMS);
     _blended.reserve(RESERVED_DRAW_ITEMS);
-    glFrontFace(GL_CCW);
-    glDepthFunc(GL_LEQUAL);
 }
 
 GLRenderer::~GLRenderer() {
@@ -71,7 +69,10 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (_camera && _program) {
+        // Set every frame: the overlay may leave any state behind.
         glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CCW);
         _program->use(_frame);
         for (const DrawItem& item : _opaque)
             _draw(item);
@@ -80,9 +81,12 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
         for (const DrawItem& item : _blended)
             _draw(item);
         glBindVertexArray(0);
-        glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (_overlay) _overlay(_target->size());
     _target->blit_to_window(size);
 }
 

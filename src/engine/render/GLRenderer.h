@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ public:
     // Pixels of the 3D view (the window's drawable size).
     glm::ivec2 view_size() const override;
     std::optional<Image> capture() override;
+
+    // Drawn into each frame after the 3D view, before the frame goes to the window (the
+    // UI layer), so captures hold it too. It is called with the frame's size in pixels,
+    // the frame's framebuffer bound, the viewport covering it, and depth test, blending
+    // and face culling off.
+    void set_overlay(std::function<void(glm::ivec2 size)> draw_overlay) {
+        _overlay = std::move(draw_overlay);
+    }
 
     // False when the driver rejected the shaders; frames then show only the background.
     bool ready() const { return _program != nullptr; }
@@ -90,6 +99,7 @@ private:
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _blended;
 
+    std::function<void(glm::ivec2)> _overlay;
     Environment _default_environment;
     Material _default_material;
     FrameStats _stats;

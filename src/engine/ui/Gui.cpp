@@ -64,9 +64,10 @@ bool Gui::route(InputEvent& event) {
     Control* captured = capture ? _find_live(capture) : nullptr;
     if (!captured) capture = nullptr;
 
-    Control* target = captured ? captured : control_at(pointer->position);
-    if (pointer->phase == Pointer::Phase::PRESS && !captured) capture = target;
-    // The mouse stays captured until its last button is up; one button is enough here.
+    // A press always picks afresh and captures the pointer until its release.
+    const bool press = pointer->phase == Pointer::Phase::PRESS;
+    Control* target = captured && !press ? captured : control_at(pointer->position);
+    if (press) capture = target;
     if (pointer->phase == Pointer::Phase::RELEASE) capture = nullptr;
     return _deliver(target, event);
 }

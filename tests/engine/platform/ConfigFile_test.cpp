@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -239,19 +240,32 @@ TEST(ConfigFile, AReadOnlyDirectoryLeavesThePreviousFile) {
     const auto path = dir.path() / "save.cfg";
     ASSERT_TRUE(sample().save(path));
     const std::string before = read_text_file(path);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-    if (::access(dir.path().c_str(), W_OK) == 0) {
-        ::chmod(dir.path().c_str(), 0700);
-        GTEST_SKIP() << "this user writes into read-only directories (root)";
-    }
     ConfigFile changed = sample();
     changed.set_int("progress", "coins", 999);
-    testing::internal::CaptureStdout();
-    const bool saved = changed.save(path);
-    testing::internal::GetCapturedStdout();
+
+    // Root writes into any directory, so the save runs in a child that has given up
+    // root, on a directory it owns and may only read.
+    constexpr uid_t NOBODY = 65534;
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(::chown(dir.path().c_str(), NOBODY, NOBODY), 0);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (as_root && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) ::_exit(2);
+        ::_exit(changed.save(path) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
     ::chmod(dir.path().c_str(), 0700);
-    EXPECT_FALSE(saved);
+    if (as_root) ::chown(dir.path().c_str(), 0, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save claimed success, 2: could not drop root";
     EXPECT_EQ(read_text_file(path), before);
+    EXPECT_EQ(list_directory(dir.path()), "save.cfg");
 }
 
 TEST(ConfigFile, UpdateChangesOnlyWhatItIsAsked) {

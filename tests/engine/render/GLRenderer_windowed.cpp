@@ -1,3 +1,4 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +87,7 @@ struct RenderFixture : ::testing::Test {
 
     Image frame(float fraction = 1.0f) {
         renderer->render(tree, fraction);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         window->swap();
         auto image = renderer->capture();
         EXPECT_TRUE(image.has_value());
@@ -259,6 +261,26 @@ TEST_F(RenderFixture, WithoutACameraOnlyTheBackgroundIsDrawn) {
     const Image image = frame();
     expect_color(pixel_at(image, {160, 120}), BACKGROUND, 1, "centre");
     EXPECT_EQ(renderer->last_frame_stats().draw_calls, 0);
+}
+
+TEST_F(RenderFixture, TheOverlayIsDrawnOverTheViewAndCaptured) {
+    build_stage();
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {2, 2, 2}});
+    glm::ivec2 overlay_size{0};
+    renderer->set_overlay([&](glm::ivec2 size) {
+        overlay_size = size;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 40, 30);  // bottom left
+        glClearColor(1, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    const Image image = frame();
+    EXPECT_EQ(overlay_size, VIEW);
+    expect_color(pixel_at(image, {5, VIEW.y - 5}), {1, 1, 0}, 1, "overlay");
+    expect_color(pixel_at(image, {5, 5}), BACKGROUND, 1, "beside the overlay");
+    EXPECT_NE(pixel_at(image, on_screen({0, 0, 1})).brightness(), 0) << "the view under it";
 }
 
 TEST_F(RenderFixture, TheShadersAlsoRunOnOpenGlEs) {
