@@ -29,19 +29,25 @@ void* operator new(std::size_t size) {
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
 void BM_RenderTwelveEffects(benchmark::State& state) {
     Random noise(1);
-    for (auto _ : state) benchmark::DoNotOptimize(AudioManager::_build_effects(noise));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AudioManager::_build_effects(noise));
 }
 BENCHMARK(BM_RenderTwelveEffects)->Unit(benchmark::kMillisecond);
 
 void BM_RenderMusicLoop(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(MusicRenderer::_build_music());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MusicRenderer::_build_music());
 }
 BENCHMARK(BM_RenderMusicLoop)->Unit(benchmark::kMillisecond);
 
@@ -64,7 +70,8 @@ void play_effects(benchmark::State& state, AudioManager& audio) {
     const char* names[] = {"coin", "hit", "land", "click"};
     std::size_t i = 0;
     const std::size_t before = allocations;
-    for (auto _ : state) audio.play_sfx(names[i++ % 4]);
+    for (auto _ : state)
+        audio.play_sfx(names[i++ % 4]);
     const std::size_t allocated = allocations - before;
     state.counters["allocations"] = static_cast<double>(allocated);
     if (allocated != 0) state.SkipWithError("play_sfx allocated");
@@ -90,7 +97,8 @@ void BM_PlaySfxWhileADeviceMixes(benchmark::State& state) {
             buffers.fetch_add(1, std::memory_order_relaxed);
         }
     });
-    while (buffers.load() == 0) std::this_thread::yield();
+    while (buffers.load() == 0)
+        std::this_thread::yield();
     play_effects(state, service.audio);
     running = false;
     device.join();

@@ -192,9 +192,19 @@ TEST_F(ExportedAudio, NoisyEffectsAndTheMusicLoopAreWrittenWholeWithTheLoopMarke
     EXPECT_EQ(music.loop_last, 330749u);
 }
 
-TEST(ExportAudioTool, RefusesToRunWithoutADirectory) {
-    const std::string command = std::string("\"") + ZARVEL_EXPORT_AUDIO + "\" 2> /dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+TEST(ExportAudioTool, FailsClearlyWithoutAUsableDirectory) {
+    TempDir scratch;
+    const std::filesystem::path file = scratch.path() / "a-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    for (const Case& c : {Case{"", 2}, Case{"\"" + (file / "below").string() + "\"", 1}}) {
+        const std::string command =
+            std::string("\"") + ZARVEL_EXPORT_AUDIO + "\" " + c.arguments + " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    }
 }

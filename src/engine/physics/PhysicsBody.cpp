@@ -2,6 +2,7 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
@@ -47,6 +48,25 @@ void PhysicsBody::set_shape_enabled(int index, bool enabled) {
         return;
     }
     _shapes[index].enabled = enabled;
+}
+
+void PhysicsBody::set_shape_transform(int index, const Transform3D& local) {
+    if (index < 0 || index >= shape_count()) return;
+    ShapeSlot& slot = _shapes[index];
+    if (slot.shape.local == local) return;
+    slot.shape.local = local;
+    if (!_compound) {
+        // A lone shape at the origin has no compound to move it in.
+        if (_object) _refresh_in_world();
+        return;
+    }
+    if (!slot.enabled) return;
+    int child = 0;
+    for (int i = 0; i < index; ++i)
+        child += _shapes[i].enabled ? 1 : 0;
+    if (child >= _compound->getNumChildShapes()) return;
+    _compound->updateChildTransform(child, bullet_math::to_bt(local), true);
+    if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
 }
 
 void PhysicsBody::set_shape_scale(int index, const glm::vec3& scale) {

@@ -42,6 +42,8 @@ public:
     const CollisionShape& shape(int index) const { return _shapes[index].shape; }
     bool shape_enabled(int index) const { return _shapes[index].enabled; }
     void set_shape_enabled(int index, bool enabled);
+    // Moves a shape within the body at once (a moving part such as a crusher's head).
+    void set_shape_transform(int index, const Transform3D& local);
     // Scales one shape at once, not as a request: a trigger may shrink while it flies.
     void set_shape_scale(int index, const glm::vec3& scale);
     const glm::vec3& shape_scale(int index) const { return _shapes[index].scale; }

@@ -13,7 +13,8 @@ RigidBody3D::RigidBody3D(std::string name) : PhysicsBody(Kind::RIGID, std::move(
 RigidBody3D::~RigidBody3D() = default;
 
 btRigidBody* RigidBody3D::_body() const {
-    return btRigidBody::upcast(collision_object());
+    btCollisionObject* object = collision_object();
+    return object ? btRigidBody::upcast(object) : nullptr;
 }
 
 std::unique_ptr<btCollisionObject> RigidBody3D::_create_object(btCollisionShape* shape) {

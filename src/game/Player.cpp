@@ -1,0 +1,232 @@
+#include "game/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
+#include "engine/render/Primitives.h"
+#include "game/CollisionLayers.h"
+#include "services/Global.h"
+#include "services/Services.h"
+#include "services/SignalBus.h"
+
+namespace {
+constexpr int MAX_CONTACTS_REPORTED = 6;
+
+double tick_down(double time_left, double delta) {
+    return std::max(0.0, time_left - delta);
+}
+}  // namespace
+
+Player::Player() : RigidBody3D("Player") {
+    // The ball's scene: its collision sphere and its base mesh.
+    add_shape(CollisionShape::sphere(BALL_RADIUS));
+    _apply_body_settings();
+}
+
+void Player::_apply_body_settings() {
+    set_mass(1.0f);
+    set_friction(1.0f);
+    set_bounce(0.1f);
+    set_damping(0.0f, 0.2f);
+    set_ccd_enabled(true);
+    set_contact_monitor(true, MAX_CONTACTS_REPORTED);
+    // The ball rolls but never spins about the vertical, whatever it hits.
+    set_angular_factor({1.0f, 0.0f, 1.0f});
+    set_collision_layer(collision_layers::BALL);
+    set_collision_mask(collision_layers::BALL_MASK);
+}
+
+void Player::_ready() {
+    _build_visuals();
+    refresh_skin();
+    _contact_connection =
+        body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
+}
+
+void Player::_build_visuals() {
+    auto material = std::make_shared<Material>();
+    material->albedo_color = {0.35f, 0.95f, 1.0f, 1.0f};
+    material->emission_enabled = true;
+    material->emission_color = {0.2f, 0.85f, 1.0f};
+    material->emission_energy = 2.0f;
+    material->roughness = 0.3f;
+    _mesh = &create_child<MeshInstance3D>("Mesh");
+    _mesh->mesh = primitives::sphere({BALL_RADIUS, BALL_RADIUS * 2.0f, 32, 16}, material);
+}
+
+void Player::reset_state(const glm::vec3& spawn) {
+    set_frozen(true);
+    set_linear_velocity(glm::vec3(0.0f));
+    set_angular_velocity(glm::vec3(0.0f));
+    set_global_position(spawn);
+    target_offset = 0.0;
+    _frame_synced = false;
+    _air_time = 0.0;
+    if (_mesh) _mesh->set_basis(glm::mat3(1.0f));
+    clear_powerups();
+    reset_physics_interpolation();
+}
+
+void Player::_physics_process(double delta) {
+    if (frozen()) return;
+    _update_powerups(delta);
+    _time += delta;
+    _update_air_time(delta);
+
+    const TrackFrame frame = track ? track->current_frame : TrackFrame{};
+    _resync_frame(frame);
+    _apply_drive(-frame.basis[2]);
+    _apply_lateral(frame);
+
+    glm::vec3 spin = angular_velocity();
+    spin.y = 0.0f;
+    set_angular_velocity(spin);
+}
+
+void Player::_update_air_time(double delta) {
+    // Any body counts as ground: floor, joint or obstacle.
+    if (bodies_in_contact().empty()) {
+        _air_time += delta;
+        return;
+    }
+    if (_air_time > LANDING_AIR_TIME) _landing_squash(std::clamp(1.5 * _air_time, 0.4, 1.0));
+    _air_time = 0.0;
+}
+
+void Player::_landing_squash(double strength) {
+    landed.emit(strength);
+}
+
+void Player::_resync_frame(const TrackFrame& frame) {
+    if (!_frame_synced) {
+        _last_frame = frame;
+        _frame_synced = true;
+        return;
+    }
+    if (frame == _last_frame) return;
+    // Keep the gap between the target and the measured offset, so the spring's pull
+    // does not jump when the nearest segment changes.
+    const glm::vec3 position = global_position();
+    const double old_offset = glm::dot(position - _last_frame.origin, _last_frame.basis[0]);
+    const double new_offset = glm::dot(position - frame.origin, frame.basis[0]);
+    target_offset = std::clamp(target_offset + new_offset - old_offset, -Global::MAX_STEER_OFFSET,
+                               Global::MAX_STEER_OFFSET);
+    _last_frame = frame;
+}
+
+void Player::_apply_drive(const glm::vec3& forward) {
+    double cap = max_forward_speed;
+    double force = forward_force;
+    if (fantom_time_left > 0.0) {
+        cap *= FANTOM_SPEED_FACTOR;
+        force *= FANTOM_FORCE_FACTOR;
+    } else if (boost_time_left > 0.0) {
+        cap *= BOOST_FACTOR;
+        force *= BOOST_FORCE_FACTOR;
+    }
+    const double forward_speed = glm::dot(linear_velocity(), forward);
+    const double ratio = cap > 0.0 ? std::clamp(forward_speed / cap, 0.0, 1.0) : 1.0;
+    apply_central_force(forward * static_cast<float>(force * (1.0 - ratio)));
+    const double over = forward_speed - cap;
+    if (over > 0.0) apply_central_force(-forward * static_cast<float>(over * OVERSPEED_BRAKE));
+}
+
+void Player::_apply_lateral(const TrackFrame& frame) {
+    double wobble = 0.0;
+    if (quake_time_left > 0.0) {
+        wobble = (0.6 * std::sin(21.0 * _time) + 0.4 * std::sin(13.3 * _time)) * QUAKE_WOBBLE *
+                 (quake_time_left / QUAKE_DURATION);
+    }
+    const double goal =
+        std::clamp(target_offset + wobble, -Global::MAX_STEER_OFFSET, Global::MAX_STEER_OFFSET);
+    const glm::vec3 right = frame.basis[0];
+    const double offset = glm::dot(global_position() - frame.origin, right);
+    const double side_speed = glm::dot(linear_velocity(), right);
+    const double pull = ((goal - offset) * lane_spring - side_speed * lane_damping) * mass();
+    apply_central_force(right * static_cast<float>(pull));
+}
+
+// --- Effects.
+
+void Player::apply_powerup(int type) {
+    // Values of PowerUp::Type.
+    switch (type) {
+        case 0:
+            set_shield(true);
+            break;
+        case 1:
+            magnet_time_left = MAGNET_DURATION;
+            break;
+        case 2:
+            boost_time_left = BOOST_DURATION;
+            break;
+        case 3:
+            blind_time_left = BLIND_DURATION;
+            break;
+        case 4:
+            invert_time_left = INVERT_DURATION;
+            break;
+        case 5:
+            quake_time_left = QUAKE_DURATION;
+            break;
+        default:
+            break;
+    }
+}
+
+void Player::set_shield(bool active) {
+    shield_active = active;
+}
+
+bool Player::throw_shield() {
+    return false;
+}
+
+void Player::clear_powerups() {
+    set_shield(false);
+    magnet_time_left = 0.0;
+    boost_time_left = 0.0;
+    fantom_time_left = 0.0;
+    blind_time_left = 0.0;
+    invert_time_left = 0.0;
+    quake_time_left = 0.0;
+    _invuln_time = 0.0;
+}
+
+void Player::_update_powerups(double delta) {
+    boost_time_left = tick_down(boost_time_left, delta);
+    fantom_time_left = tick_down(fantom_time_left, delta);
+    _invuln_time = tick_down(_invuln_time, delta);
+    magnet_time_left = tick_down(magnet_time_left, delta);
+    blind_time_left = tick_down(blind_time_left, delta);
+    invert_time_left = tick_down(invert_time_left, delta);
+    quake_time_left = tick_down(quake_time_left, delta);
+}
+
+void Player::_on_body_entered(PhysicsBody& body) {
+    if (!body.owner_node()->has_tag("obstacle")) return;
+    if (fantom_time_left > 0.0 || boost_time_left > 0.0 || _invuln_time > 0.0) {
+        _smash(body);
+        return;
+    }
+    if (shield_active) {
+        set_shield(false);
+        _invuln_time = INVULN_AFTER_BREAK;
+        _smash(body);
+        signal_bus().shield_broken.emit();
+        return;
+    }
+    signal_bus().player_died.emit();
+}
+
+void Player::_smash(PhysicsBody& /*body*/) {
+    signal_bus().obstacle_smashed.emit();
+}
+
+// --- Looks.
+
+void Player::refresh_skin() {}
+
+void Player::play_death_fx() {}

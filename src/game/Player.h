@@ -1,0 +1,103 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Signal.h"
+#include "engine/physics/RigidBody3D.h"
+#include "game/TrackGenerator.h"
+
+class MeshInstance3D;
+
+// The ball: a rigid sphere that pushes itself along the current track frame toward its
+// speed cap and springs sideways toward its steering target. Nothing sets its position
+// during a run.
+class Player : public RigidBody3D {
+public:
+    static constexpr float BALL_RADIUS = 0.5f;
+    static constexpr double OVERSPEED_BRAKE = 4.0;
+    static constexpr double LANDING_AIR_TIME = 0.18;
+
+    // --- Effect constants.
+    static constexpr double MAGNET_DURATION = 8.0;
+    static constexpr double BOOST_DURATION = 2.5;
+    static constexpr double BOOST_FACTOR = 1.6;
+    static constexpr double BOOST_FORCE_FACTOR = 2.0;
+    static constexpr double BOOST_LAUNCH_UP = 9.5;
+    static constexpr double BOOST_LAUNCH_FWD = 9.0;
+    static constexpr double FANTOM_DURATION = 1.6;
+    static constexpr double FANTOM_SPEED_FACTOR = 2.1;
+    static constexpr double FANTOM_FORCE_FACTOR = 2.6;
+    static constexpr double MAGNET_RADIUS = 6.0;
+    static constexpr double MAGNET_PULL_SPEED = 16.0;
+    static constexpr double INVULN_AFTER_BREAK = 0.4;
+    static constexpr double BLIND_DURATION = 4.0;
+    static constexpr double INVERT_DURATION = 5.0;
+    static constexpr double QUAKE_DURATION = 4.0;
+    static constexpr double QUAKE_WOBBLE = 0.9;
+
+    Player();
+
+    // --- Tunables.
+    double forward_force = 30.0;
+    double max_forward_speed = 12.0;
+    double lane_spring = 40.0;
+    double lane_damping = 10.0;
+
+    TrackGenerator* track = nullptr;
+    // Wanted offset from the centre line along the current frame's +X, within
+    // +-MAX_STEER_OFFSET.
+    double target_offset = 0.0;
+
+    // Stops the ball at `spawn`, frozen, with every effect cleared.
+    void reset_state(const glm::vec3& spawn);
+
+    // --- Effects.
+    bool shield_active = false;
+    double magnet_time_left = 0.0;
+    double boost_time_left = 0.0;
+    double fantom_time_left = 0.0;
+    double blind_time_left = 0.0;
+    double invert_time_left = 0.0;
+    double quake_time_left = 0.0;
+    double _invuln_time = 0.0;
+
+    void apply_powerup(int type);
+    void set_shield(bool active);
+    // Whether a shield was thrown.
+    bool throw_shield();
+    void clear_powerups();
+    void _update_powerups(double delta);
+
+    // --- Looks.
+    void refresh_skin();
+    void play_death_fx();
+
+    // --- State read by tests and the HUD.
+    double air_time() const { return _air_time; }
+    double sim_time() const { return _time; }
+    bool frame_synced() const { return _frame_synced; }
+    // Emitted on a landing with its squash strength in [0.4, 1].
+    Signal<double> landed;
+
+protected:
+    void _ready() override;
+    void _physics_process(double delta) override;
+
+private:
+    void _apply_body_settings();
+    void _build_visuals();
+    void _update_air_time(double delta);
+    void _resync_frame(const TrackFrame& frame);
+    void _apply_drive(const glm::vec3& forward);
+    void _apply_lateral(const TrackFrame& frame);
+    void _landing_squash(double strength);
+    void _on_body_entered(PhysicsBody& body);
+    void _smash(PhysicsBody& body);
+
+    TrackFrame _last_frame;
+    bool _frame_synced = false;
+    double _air_time = 0.0;
+    double _time = 0.0;
+    MeshInstance3D* _mesh = nullptr;
+    Signal<PhysicsBody&>::Connection _contact_connection;
+};

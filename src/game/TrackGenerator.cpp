@@ -1,0 +1,215 @@
+#include "game/TrackGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/physics/StaticBody3D.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
+#include "engine/render/Primitives.h"
+
+namespace {
+double lerp(double from, double to, double weight) {
+    return from + (to - from) * weight;
+}
+}  // namespace
+
+TrackGenerator::TrackGenerator() : Node3D("TrackGenerator") {
+    _segments.reserve(SEGMENT_COUNT);
+}
+
+void TrackGenerator::_ready() {
+    _rng.seed(Random::clock_seed());
+    _build_look();
+}
+
+void TrackGenerator::_build_look() {
+    auto floor_material = std::make_shared<Material>();
+    floor_material->albedo_color = {0.06f, 0.07f, 0.16f, 1.0f};
+    floor_material->metallic = 0.3f;
+    floor_material->roughness = 0.45f;
+    auto edge_material = std::make_shared<Material>();
+    edge_material->albedo_color = {0.1f, 0.9f, 1.0f, 1.0f};
+    edge_material->emission_enabled = true;
+    edge_material->emission_color = {0.1f, 0.9f, 1.0f};
+    edge_material->emission_energy = 2.5f;
+    const float width = static_cast<float>(TRACK_WIDTH);
+    const float length = static_cast<float>(SEGMENT_LENGTH + FLOOR_OVERLAP);
+    _look.floor_mesh = primitives::box({{width, 1.0f, length}}, floor_material);
+    _look.joint_mesh = primitives::box({JOINT_SIZE}, floor_material);
+    _look.edge_mesh = primitives::box({{0.12f, 0.06f, length}}, edge_material);
+}
+
+void TrackGenerator::build_world() {
+    if (!_segments.empty()) return;
+    if (!_look.floor_mesh) _build_look();
+    for (int i = 0; i < SEGMENT_COUNT; ++i) {
+        _segments.push_back(&create_child<TrackSegment>(_look));
+    }
+    reset();
+}
+
+void TrackGenerator::reset() {
+    _next_index = 0;
+    _head_pos = {0.0, 0.0, TRACK_START_Z};
+    _yaw = 0.0;
+    _pitch = 0.0;
+    _event = CurveEvent::STRAIGHT;
+    _event_left = 0;
+    for (TrackSegment* seg : _segments) {
+        _place_segment(*seg, _next_index);
+        ++_next_index;
+    }
+    if (!_segments.empty()) current_frame = _segments.front()->transform();
+    current_yaw = 0.0;
+    current_pitch = 0.0;
+    _reposition_planet();
+}
+
+double TrackGenerator::wrap_angle(double angle) {
+    constexpr double PI = std::numbers::pi;
+    return angle - 2.0 * PI * std::floor((angle + PI) / (2.0 * PI));
+}
+
+void TrackGenerator::_pick_event() {
+    const bool can_turn = std::abs(_pitch) < TURN_FLAT_PITCH;
+    const double roll = _rng.randf();
+    if (can_turn && roll < 0.4) {
+        _event = CurveEvent::TURN;
+        const double total =
+            _rng.randf_range(TURN_TOTAL_MIN, TURN_TOTAL_MAX) * lerp(0.8, 1.15, difficulty);
+        _event_left = std::max(2, static_cast<int>(std::ceil(total / TURN_MAX_STEP)));
+        const double direction = _rng.randf() < 0.5 ? -1.0 : 1.0;
+        _event_yaw_step = direction * total / _event_left;
+        _pitch = 0.0;
+    } else if (roll < (can_turn ? 0.62 : 0.35)) {
+        _event = CurveEvent::DROP;
+        _event_left = static_cast<int>(_rng.randi_range(3, 4));
+        _event_pitch_target = -_rng.randf_range(DROP_PITCH_MIN, DROP_PITCH_MAX);
+    } else if (roll < (can_turn ? 0.75 : 0.55)) {
+        _event = CurveEvent::CLIMB;
+        _event_left = static_cast<int>(_rng.randi_range(2, 3));
+        _event_pitch_target = _rng.randf_range(CLIMB_PITCH_MIN, CLIMB_PITCH_MAX);
+    } else {
+        _event = CurveEvent::STRAIGHT;
+        _event_left = static_cast<int>(_rng.randi_range(2, 3));
+    }
+}
+
+void TrackGenerator::_advance_heading() {
+    if (_event_left <= 0) _pick_event();
+    --_event_left;
+    switch (_event) {
+        case CurveEvent::TURN:
+            _yaw = wrap_angle(_yaw + _event_yaw_step);
+            break;
+        case CurveEvent::DROP:
+        case CurveEvent::CLIMB:
+            _pitch = lerp(_pitch, _event_pitch_target, PITCH_APPROACH);
+            break;
+        case CurveEvent::STRAIGHT:
+            _pitch = lerp(_pitch, 0.0, PITCH_APPROACH);
+            break;
+    }
+}
+
+void TrackGenerator::_place_segment(TrackSegment& seg, int index) {
+    const double prev_yaw = _yaw;
+    const double prev_pitch = _pitch;
+    if (index >= SAFE_SEGMENTS) _advance_heading();
+    const glm::dmat3 rotation(
+        basis::from_euler(static_cast<float>(_pitch), static_cast<float>(_yaw)));
+    const glm::dvec3 half_ahead = rotation * glm::dvec3(0.0, 0.0, -SEGMENT_LENGTH * 0.5);
+    seg.set_transform({glm::mat3(rotation), glm::vec3(_head_pos + half_ahead)});
+    seg.yaw = _yaw;
+    seg.pitch = _pitch;
+    seg.event = _event;
+    _head_pos += half_ahead * 2.0;
+    _apply_joint_rule(seg, prev_yaw, prev_pitch);
+    _populate(seg, index);
+    seg.reset_physics_interpolation();
+}
+
+void TrackGenerator::_apply_joint_rule(TrackSegment& seg, double prev_yaw, double prev_pitch) {
+    const bool flat =
+        std::abs(prev_pitch) < JOINT_FLAT_PITCH && std::abs(_pitch) < JOINT_FLAT_PITCH;
+    seg.joint->set_visible(flat);
+    seg.joint->set_collision_enabled(flat);
+    if (!flat) return;
+    const float half_turn = static_cast<float>(wrap_angle(prev_yaw - _yaw) * 0.5);
+    seg.joint->set_transform(
+        {basis::rotation_y(half_turn),
+         {0.0f, TrackSegment::JOINT_Y, static_cast<float>(SEGMENT_LENGTH) * 0.5f}});
+}
+
+std::size_t TrackGenerator::_nearest_segment(const glm::vec3& pos) const {
+    std::size_t best = 0;
+    float best_az = 0.0f;
+    for (std::size_t i = 0; i < _segments.size(); ++i) {
+        const Transform3D& frame = _segments[i]->transform();
+        const float az = std::abs(glm::dot(pos - frame.origin, frame.basis[2]));
+        if (i == 0 || az < best_az) {
+            best = i;
+            best_az = az;
+        }
+    }
+    return best;
+}
+
+TrackFrame TrackGenerator::get_frame_at(const glm::vec3& pos) const {
+    if (_segments.empty()) return current_frame;
+    return _segments[_nearest_segment(pos)]->transform();
+}
+
+bool TrackGenerator::_is_behind(const TrackSegment& seg, const glm::vec3& pos) const {
+    const Transform3D& frame = seg.transform();
+    const double ahead = glm::dot(pos - frame.origin, -frame.basis[2]);
+    return ahead > SEGMENT_LENGTH * 0.5 + RECYCLE_BEHIND;
+}
+
+void TrackGenerator::_physics_process(double delta) {
+    _spin_planet(delta);
+    if (!target || _segments.empty()) return;
+    const glm::vec3 pos = target->global_position();
+
+    const TrackSegment& nearest = *_segments[_nearest_segment(pos)];
+    current_frame = nearest.transform();
+    current_yaw = nearest.yaw;
+    current_pitch = nearest.pitch;
+
+    // At most a whole ring per tick, whatever the target does.
+    for (int recycled = 0; recycled < SEGMENT_COUNT && _is_behind(*_segments.front(), pos);
+         ++recycled) {
+        TrackSegment* seg = _segments.front();
+        std::rotate(_segments.begin(), _segments.begin() + 1, _segments.end());
+        _place_segment(*seg, _next_index);
+        ++_next_index;
+    }
+
+    const glm::vec3 forward = -current_frame.basis[2];
+    _check_planet(forward);
+    _reveal_pending(forward);
+    _animate_decor(delta);
+}
+
+// --- Population and reveal. The slots are switched off here; the layout of coins,
+// items, pads, obstacles and decorations is drawn from _rng by the population code.
+
+void TrackGenerator::_populate(TrackSegment& seg, int /*index*/) {
+    seg.revealed = true;
+}
+
+void TrackGenerator::_reveal_pending(const glm::vec3& /*forward*/) {}
+
+void TrackGenerator::_animate_decor(double delta) {
+    _decor_time += delta;
+}
+
+// --- Backdrop.
+
+void TrackGenerator::_spin_planet(double /*delta*/) {}
+
+void TrackGenerator::_check_planet(const glm::vec3& /*forward*/) {}
+
+void TrackGenerator::_reposition_planet() {}

@@ -1,0 +1,38 @@
+#include "game/TrackSegment.h"
+
+#include "engine/physics/StaticBody3D.h"
+#include "engine/render/MeshInstance3D.h"
+#include "game/CollisionLayers.h"
+#include "game/TrackGenerator.h"
+
+namespace {
+StaticBody3D& add_track_body(Node3D& parent, const char* name, const glm::vec3& size,
+                             const std::shared_ptr<Mesh>& mesh) {
+    auto& body = parent.create_child<StaticBody3D>(name);
+    body.add_shape(CollisionShape::box(size));
+    body.set_collision_layer(collision_layers::TRACK);
+    body.set_collision_mask(collision_layers::TRACK_MASK);
+    body.set_flat_top(true);
+    auto& visual = body.create_child<MeshInstance3D>("Mesh");
+    visual.mesh = mesh;
+    return body;
+}
+}  // namespace
+
+TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
+    const float width = static_cast<float>(TrackGenerator::TRACK_WIDTH);
+    const float length =
+        static_cast<float>(TrackGenerator::SEGMENT_LENGTH + TrackGenerator::FLOOR_OVERLAP);
+    floor = &add_track_body(*this, "Floor", {width, 1.0f, length}, look.floor_mesh);
+    floor->set_position({0.0f, -0.5f, 0.0f});
+
+    joint = &add_track_body(*this, "Joint", TrackGenerator::JOINT_SIZE, look.joint_mesh);
+    joint_coll = 0;
+    joint->set_position({0.0f, JOINT_Y, static_cast<float>(TrackGenerator::SEGMENT_LENGTH) * 0.5f});
+
+    for (const float side : {-1.0f, 1.0f}) {
+        auto& strip = create_child<MeshInstance3D>(side < 0 ? "EdgeLeft" : "EdgeRight");
+        strip.mesh = look.edge_mesh;
+        strip.set_position({side * width * 0.5f, 0.02f, 0.0f});
+    }
+}

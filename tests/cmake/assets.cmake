@@ -1,0 +1,2 @@
+# The model-inspection tests run the real tool binary.
+add_dependencies(zarvel_tests inspect_models)
