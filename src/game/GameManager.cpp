@@ -15,6 +15,7 @@
 #include "game/TrackGenerator.h"
 #include "game/ui/PauseMenu.h"
 #include "services/API.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -244,7 +245,8 @@ bool GameManager::result_pending() const {
 void GameManager::_on_coin_picked() {
     if (state != State::PLAYING) return;
     _run_coins += 1;
-    // HUD: set_coins(_run_coins). Sound: play "coin".
+    // HUD: set_coins(_run_coins).
+    audio_manager().play_sfx("coin");
     signal_bus().coin_collected.emit(_run_coins);
 }
 
@@ -253,15 +255,17 @@ void GameManager::_on_powerup_picked(int type) {
     player->apply_powerup(type);
     const bool negative = type >= 3 && type <= 5;  // BLIND, INVERT, QUAKE
     if (negative) {
-        // Sound: play "blind", "invert" or "quake".
+        static constexpr const char* TRAP_SOUNDS[] = {"blind", "invert", "quake"};
+        audio_manager().play_sfx(TRAP_SOUNDS[type - 3]);
         _camera_add_shake(0.6);
+    } else {
+        audio_manager().play_sfx("powerup");
     }
-    // Otherwise, sound: play "powerup".
     if (_autotest) std::printf("[autotest] POWERUP type=%d\n", type);
 }
 
 void GameManager::_on_obstacle_smashed() {
-    // Sound: play "break".
+    audio_manager().play_sfx("break");
     _camera_add_shake(0.45);
     if (_autotest) std::printf("[autotest] SMASH\n");
 }

@@ -8,6 +8,7 @@
 
 #include "engine/input/InputEventKey.h"
 #include "game/MainScene.h"
+#include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
 #include "services/Global.h"
@@ -218,13 +219,25 @@ TEST_F(GameFixture, CoinsAndItemsOutsideARunAreIgnored) {
 
 TEST_F(GameFixture, BallAtItsCapRollsTenStraightSegmentsWithoutAHop) {
     straighten_track();
+    // Only the floor is under test: obstacles that spring up are put away at once.
+    const auto clear_obstacles = [&] {
+        for (TrackSegment* seg : track.segments()) {
+            for (Obstacle* obstacle : seg->obstacles) obstacle->deactivate();
+        }
+    };
     int landings = 0;
     auto connection = ball.landed.connect([&](double) { ++landings; });
-    ASSERT_TRUE(scene.run_until([&] { return -ball.linear_velocity().z > 11.5f; }, 600));
+    ASSERT_TRUE(scene.run_until(
+        [&] {
+            clear_obstacles();
+            return -ball.linear_velocity().z > 11.5f;
+        },
+        600));
     landings = 0;
     const float start_z = ball.global_position().z;
     float max_up = 0.0f, max_down = 0.0f;
     while (ball.global_position().z > start_z - 10 * TrackGenerator::SEGMENT_LENGTH) {
+        clear_obstacles();
         scene.run_frame();
         ASSERT_EQ(game.state, State::PLAYING);
         max_up = std::max(max_up, ball.linear_velocity().y);
