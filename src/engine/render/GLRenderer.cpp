@@ -3,19 +3,23 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "engine/core/SceneTree.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/ColorSpace.h"
+#include "engine/render/FullScreenTriangle.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshInstance3D.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/RenderInterpolation.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SkyRenderer.h"
+#include "engine/render/SurfaceShader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorldEnvironment.h"
 
@@ -27,10 +31,16 @@ constexpr std::size_t RESERVED_DRAW_ITEMS = 1024;
 
 GLRenderer::GLRenderer(Window& window)
     : _window(window),
-      _target(std::make_unique<RenderTarget>()),
+      _triangle(std::make_unique<FullScreenTriangle>()),
+      _standard(std::make_unique<StandardProgram>()),
+      _post(std::make_unique<PostProcess>(*_triangle)),
+      _sky(std::make_unique<SkyRenderer>(*_triangle)),
+      _scene(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, true)),
+      _resolved(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
+      _output(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA8, false)),
       _white(std::make_unique<GpuTexture>(255, 255, 255, 255)) {
-    _program = StandardProgram::build(_error);
-    if (!_program) std::fprintf(stderr, "renderer: %s\n", _error.c_str());
+    if (!_standard->ready()) _error = _standard->error();
+    if (!_post->ready()) _error = _post->error();
     _opaque.reserve(RESERVED_DRAW_ITEMS);
     _blended.reserve(RESERVED_DRAW_ITEMS);
 }
@@ -39,10 +49,28 @@ GLRenderer::~GLRenderer() {
     // GPU objects go while the window's context is still current.
     _meshes.clear();
     _textures.clear();
+    _programs.clear();
+}
+
+bool GLRenderer::ready() const {
+    return _standard->ready() && _post->ready();
 }
 
 glm::ivec2 GLRenderer::view_size() const {
     return _window.drawable_size();
+}
+
+void GLRenderer::set_render_scale(float scale) {
+    if (!std::isfinite(scale)) return;
+    _render_scale = std::clamp(scale, 0.25f, 2.0f);
+}
+
+void GLRenderer::set_msaa_samples(int samples) {
+    _msaa_samples = std::clamp(samples, 1, 16);
+}
+
+int GLRenderer::msaa_samples() const {
+    return _scene->samples();
 }
 
 void GLRenderer::render(SceneTree& tree, float fraction) {
@@ -50,44 +78,67 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     _camera = nullptr;
     _environment = nullptr;
     _frame.light_count = 0;
+    ++_frame.serial;
     _opaque.clear();
     _blended.clear();
     _meshes.collect();
     _textures.collect();
+    _programs.collect();
 
-    const glm::ivec2 size = _window.drawable_size();
-    _target->ensure_size(size);
-    _target->bind();
+    const glm::ivec2 size = glm::max(_window.drawable_size(), glm::ivec2(1));
+    const glm::ivec2 scene_size =
+        glm::max(glm::ivec2(glm::round(glm::vec2(size) * _render_scale)), glm::ivec2(1));
+    _scene->ensure(scene_size, _msaa_samples);
+    if (_scene->samples() > 1) _resolved->ensure(scene_size, 1);
+    _output->ensure(size);
+
     _gather(tree.root(), true, fraction);
-    // Meshes were gathered before the camera may have been found; depths need it.
-    _prepare_frame(fraction);
-
     const Environment& environment = _environment ? *_environment : _default_environment;
-    glDepthMask(GL_TRUE);
-    glClearColor(environment.background_color.r, environment.background_color.g,
-                 environment.background_color.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _prepare_frame(environment, fraction, static_cast<float>(tree.clock().now()));
 
-    if (_camera && _program) {
-        // Set every frame: the overlay may leave any state behind.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CCW);
-        _program->use(_frame);
-        for (const DrawItem& item : _opaque)
-            _draw(item);
-        std::sort(_blended.begin(), _blended.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-        for (const DrawItem& item : _blended)
-            _draw(item);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
+    _scene->bind();
+    const glm::vec3 background = color_space::srgb_to_linear(environment.background_color);
+    glDepthMask(GL_TRUE);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_camera && ready()) _draw_world(environment);
+    if (!environment.sky) _sky->release();
+
+    const RenderTarget* scene = _scene.get();
+    if (_scene->samples() > 1) {
+        _scene->resolve_into(*_resolved);
+        scene = _resolved.get();
     }
+    if (_post->ready()) _post->apply(*scene, environment, *_output);
+    _output->bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (_overlay) _overlay(_target->size());
-    _target->blit_to_window(size);
+    if (_overlay) _overlay(_output->size());
+    _output->blit_to_window(size);
+}
+
+void GLRenderer::_draw_world(const Environment& environment) {
+    // Set every frame: the overlay may leave any state behind.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.program != b.program ? a.program < b.program : a.mesh < b.mesh;
+    });
+    for (const DrawItem& item : _opaque)
+        _draw(item);
+    if (environment.sky) {
+        const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
+        _sky->draw(*environment.sky, _sky_inverse_view_projection, _frame.fog_color,
+                   std::clamp(fog, 0.0f, 1.0f));
+    }
+    std::sort(_blended.begin(), _blended.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    for (const DrawItem& item : _blended)
+        _draw(item);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void GLRenderer::_gather(Node& node, bool visible, float fraction) {
@@ -114,6 +165,12 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
     }
 }
 
+StandardProgram& GLRenderer::_program_for(const Material& material) {
+    if (!material.shader) return *_standard;
+    StandardProgram& program = _programs.get(material.shader);
+    return program.ready() ? program : *_standard;
+}
+
 void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
     if (!instance.mesh || instance.mesh->surfaces.empty()) return;
     const GpuMesh& mesh = _meshes.get(instance.mesh);
@@ -122,7 +179,7 @@ void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
         if (mesh.surfaces()[surface].count == 0) continue;
         const Material* material = instance.material_for_surface(surface);
         if (!material) material = &_default_material;
-        const DrawItem item{&mesh, surface, material, model, 0.0f};
+        const DrawItem item{&_program_for(*material), &mesh, surface, material, model, 0.0f};
         if (material->blend == Material::Blend::OPAQUE) {
             _opaque.push_back(item);
         } else {
@@ -131,17 +188,21 @@ void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
     }
 }
 
-void GLRenderer::_prepare_frame(float fraction) {
+void GLRenderer::_prepare_frame(const Environment& environment, float fraction, float time) {
     _stats.lights = _frame.light_count;
-    const Environment& environment = _environment ? *_environment : _default_environment;
+    _frame.time = time;
     _frame.ambient = color_space::srgb_to_linear(environment.ambient_light_color) *
                      environment.ambient_light_energy;
+    _frame.fog_color = color_space::srgb_to_linear(environment.fog_light_color);
+    _frame.fog_density = environment.fog_enabled ? std::max(environment.fog_density, 0.0f) : 0.0f;
     if (!_camera) return;
     _camera_transform = interpolated_global_transform(*_camera, fraction);
-    const glm::ivec2 size = _target->size();
+    const glm::ivec2 size = _scene->size();
     const glm::mat4 view = _camera->view(_camera_transform);
-    _frame.view_projection = _camera->projection(static_cast<float>(size.x) / size.y) * view;
+    const glm::mat4 projection = _camera->projection(static_cast<float>(size.x) / size.y);
+    _frame.view_projection = projection * view;
     _frame.camera_position = glm::vec3(glm::inverse(view)[3]);
+    _sky_inverse_view_projection = glm::inverse(projection * glm::mat4(glm::mat3(view)));
     const glm::vec3 eye = _frame.camera_position;
     const glm::vec3 forward = -glm::normalize(_camera_transform.basis[2]);
     for (DrawItem& item : _blended)
@@ -187,6 +248,8 @@ const GpuTexture& GLRenderer::_texture_or(const std::shared_ptr<Texture>& textur
 void GLRenderer::_draw(const DrawItem& item) {
     const Material& material = *item.material;
     _apply_state(material);
+    StandardProgram& program = *item.program;
+    program.use(_frame);
     StandardProgram::Surface surface;
     surface.model = item.model;
     surface.albedo = glm::vec4(color_space::srgb_to_linear(glm::vec3(material.albedo_color)),
@@ -198,7 +261,10 @@ void GLRenderer::_draw(const DrawItem& item) {
     surface.metallic = material.metallic;
     surface.roughness = material.roughness;
     surface.unshaded = material.unshaded;
-    _program->set_surface(surface);
+    surface.fog = material.receives_fog;
+    surface.additive = material.blend == Material::Blend::ADD;
+    program.set_surface(surface);
+    if (material.shader) program.set_parameters(material.shader_parameters);
     _texture_or(material.albedo_texture, *_white).bind(StandardProgram::ALBEDO_UNIT);
     const GpuTexture& emission =
         material.emission_enabled ? _texture_or(material.emission_texture, *_white) : *_white;
@@ -208,6 +274,6 @@ void GLRenderer::_draw(const DrawItem& item) {
 }
 
 std::optional<Image> GLRenderer::capture() {
-    if (_target->size().x <= 0) return std::nullopt;
-    return _target->read_pixels();
+    if (_output->size().x <= 0) return std::nullopt;
+    return _output->read_pixels();
 }

@@ -14,20 +14,27 @@
 #include "engine/render/StandardProgram.h"
 
 class Camera3D;
+class FullScreenTriangle;
 class GpuMesh;
 class GpuTexture;
 class Mesh;
 class MeshInstance3D;
 class Node;
+class PostProcess;
 class RenderTarget;
+class SkyRenderer;
+class SurfaceShader;
 class Texture;
 class Window;
 
 // The forward OpenGL renderer. Each frame it walks the tree for the first current
 // Camera3D, the first WorldEnvironment, the visible DirectionalLight3Ds (up to four)
 // and the visible MeshInstance3Ds, and draws the meshes between their last two tick
-// transforms: opaque first, then blended ones far to near. Meshes and textures are
-// uploaded on first use and freed soon after their resource dies.
+// transforms into a linear HDR target: opaque surfaces, the sky, then blended surfaces
+// far to near. A post pass adds glow, tone maps and adjusts colour into the display
+// frame, which the overlay (UI) draws on, `capture` reads and the window shows.
+// Meshes, textures and surface programs are made on first use and freed soon after
+// their resource dies.
 //
 // Made after the window and destroyed before it, on the thread that owns the context:
 //     GLRenderer renderer(*window);
@@ -40,7 +47,7 @@ public:
     GLRenderer& operator=(const GLRenderer&) = delete;
 
     void render(SceneTree& tree, float fraction) override;
-    // Pixels of the 3D view (the window's drawable size).
+    // Pixels of the display frame (the window's drawable size).
     glm::ivec2 view_size() const override;
     std::optional<Image> capture() override;
 
@@ -52,13 +59,24 @@ public:
         _overlay = std::move(draw_overlay);
     }
 
-    // False when the driver rejected the shaders; frames then show only the background.
-    bool ready() const { return _program != nullptr; }
+    // The 3D view is drawn at this share of the frame's resolution (0.25 to 2) and
+    // scaled to it; the overlay is always drawn at full resolution.
+    void set_render_scale(float scale);
+    float render_scale() const { return _render_scale; }
+    // Samples per pixel of the 3D view (1: off), from the next frame. The driver may
+    // give more (llvmpipe offers only 1 or 4) or, where it cannot, fewer.
+    void set_msaa_samples(int samples);
+    // What the last frame used.
+    int msaa_samples() const;
+
+    // False when the driver rejected the built-in shaders; frames then show nothing.
+    bool ready() const;
     const std::string& error() const { return _error; }
 
     // GPU copies alive now, for leak checks.
     std::size_t gpu_mesh_count() const { return _meshes.size(); }
     std::size_t gpu_texture_count() const { return _textures.size(); }
+    std::size_t surface_program_count() const { return _programs.size(); }
 
     struct FrameStats {
         int draw_calls = 0;
@@ -68,6 +86,7 @@ public:
 
 private:
     struct DrawItem {
+        StandardProgram* program;
         const GpuMesh* mesh;
         std::size_t surface;
         const Material* material;
@@ -77,7 +96,9 @@ private:
 
     void _gather(Node& node, bool visible, float fraction);
     void _add_instance(const MeshInstance3D& instance, float fraction);
-    void _prepare_frame(float fraction);
+    StandardProgram& _program_for(const Material& material);
+    void _prepare_frame(const Environment& environment, float fraction, float time);
+    void _draw_world(const Environment& environment);
     void _draw(const DrawItem& item);
     void _apply_state(const Material& material);
     const GpuTexture& _texture_or(const std::shared_ptr<Texture>& texture,
@@ -85,21 +106,30 @@ private:
 
     Window& _window;
     std::string _error;
-    std::unique_ptr<StandardProgram> _program;
-    std::unique_ptr<RenderTarget> _target;
+    std::unique_ptr<FullScreenTriangle> _triangle;
+    std::unique_ptr<StandardProgram> _standard;
+    std::unique_ptr<PostProcess> _post;
+    std::unique_ptr<SkyRenderer> _sky;
+    std::unique_ptr<RenderTarget> _scene;     // HDR, depth, maybe multisampled
+    std::unique_ptr<RenderTarget> _resolved;  // HDR, when the scene is multisampled
+    std::unique_ptr<RenderTarget> _output;    // the display frame
     std::unique_ptr<GpuTexture> _white;
     GpuCache<Mesh, GpuMesh> _meshes;
     GpuCache<Texture, GpuTexture> _textures;
+    GpuCache<SurfaceShader, StandardProgram> _programs;
+    float _render_scale = 1.0f;
+    int _msaa_samples = 1;
+    std::function<void(glm::ivec2)> _overlay;
 
     // Found by the walk of the current frame.
     Camera3D* _camera = nullptr;
     Transform3D _camera_transform;
     const Environment* _environment = nullptr;
     StandardProgram::Frame _frame;
+    glm::mat4 _sky_inverse_view_projection{1.0f};
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _blended;
 
-    std::function<void(glm::ivec2)> _overlay;
     Environment _default_environment;
     Material _default_material;
     FrameStats _stats;

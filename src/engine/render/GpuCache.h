@@ -13,7 +13,7 @@
 template <typename Source, typename Gpu>
 class GpuCache {
 public:
-    const Gpu& get(const std::shared_ptr<Source>& source) {
+    Gpu& get(const std::shared_ptr<Source>& source) {
         auto [it, inserted] = _entries.try_emplace(source->resource_id());
         Entry& entry = it->second;
         const std::uint64_t revision = revision_of(*source);

@@ -7,44 +7,105 @@
 
 #include "engine/render/Image.h"
 
+namespace {
+
+GLenum internal_format(RenderTarget::Format format) {
+    return format == RenderTarget::Format::RGBA16F ? GL_RGBA16F : GL_RGBA8;
+}
+
+int max_samples() {
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return std::max(samples, 1);
+}
+
+}  // namespace
+
+RenderTarget::RenderTarget(Format format, bool depth, int samples)
+    : _format(format), _wanted_format(format), _depth(depth), _samples(std::max(samples, 1)) {}
+
 RenderTarget::~RenderTarget() {
     _release();
 }
 
 void RenderTarget::_release() {
     if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-    if (_color) glDeleteTextures(1, &_color);
-    if (_depth) glDeleteRenderbuffers(1, &_depth);
-    _framebuffer = _color = _depth = 0;
+    if (_texture) glDeleteTextures(1, &_texture);
+    if (_color_buffer) glDeleteRenderbuffers(1, &_color_buffer);
+    if (_depth_buffer) glDeleteRenderbuffers(1, &_depth_buffer);
+    _framebuffer = _texture = _color_buffer = _depth_buffer = 0;
 }
 
-void RenderTarget::ensure_size(glm::ivec2 size) {
+void RenderTarget::ensure(glm::ivec2 size, int samples) {
     size = glm::max(size, glm::ivec2(1));
-    if (_framebuffer && size == _size) return;
+    samples = std::clamp(samples, 1, max_samples());
+    if (_framebuffer && size == _size && samples == _samples) return;
     _release();
     _size = size;
-    glGenTextures(1, &_color);
-    glBindTexture(GL_TEXTURE_2D, _color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    _samples = samples;
+    _format = _wanted_format;
+    // Float targets and multisampling are optional on some drivers (GLES 3.0).
+    if (_create()) return;
+    _release();
+    _samples = 1;
+    if (_create()) return;
+    _release();
+    _format = Format::RGBA8;
+    _create();
+}
+
+bool RenderTarget::_create() {
+    const GLenum format = internal_format(_format);
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    if (_samples > 1) {
+        glGenRenderbuffers(1, &_color_buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, _color_buffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, format, _size.x, _size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  _color_buffer);
+    } else {
+        glGenTextures(1, &_texture);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        const GLenum type = _format == Format::RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, _size.x, _size.y, 0, GL_RGBA, type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
+    }
+    if (_depth) {
+        glGenRenderbuffers(1, &_depth_buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depth_buffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples > 1 ? _samples : 0,
+                                         GL_DEPTH_COMPONENT24, _size.x, _size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  _depth_buffer);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A failed allocation leaves an error behind; it is handled by the fallback.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return complete;
 }
 
 void RenderTarget::bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, _size.x, _size.y);
+}
+
+void RenderTarget::resolve_into(const RenderTarget& other) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other._framebuffer);
+    // A multisample resolve must keep the size.
+    const GLenum filter = other._size == _size ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, other._size.x, other._size.y,
+                      GL_COLOR_BUFFER_BIT, filter);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderTarget::blit_to_window(glm::ivec2 window_size) const {

@@ -3,13 +3,15 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SurfaceShader.h"
 
 namespace {
 
-constexpr const char* VERTEX_SOURCE = R"(
+constexpr std::string_view VERTEX_SOURCE = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -19,23 +21,26 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 
 out vec3 v_world_position;
+out vec3 v_local_position;
 out vec3 v_normal;
 out vec2 v_uv;
 
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world_position = world.xyz;
+    v_local_position = a_position;
     v_normal = u_normal_matrix * a_normal;
     v_uv = a_uv;
     gl_Position = u_view_projection * world;
 }
 )";
 
-constexpr const char* FRAGMENT_SOURCE = R"(
+constexpr std::string_view FRAGMENT_PRELUDE = R"(
 #define MAX_LIGHTS 4
 const float PI = 3.14159265;
 
 in vec3 v_world_position;
+in vec3 v_local_position;
 in vec3 v_normal;
 in vec2 v_uv;
 
@@ -44,24 +49,50 @@ uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_directions[MAX_LIGHTS];
 uniform vec3 u_light_colors[MAX_LIGHTS];
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform float u_time;
 
 uniform vec4 u_albedo;
 uniform vec3 u_emission;
 uniform float u_metallic;
 uniform float u_roughness;
 uniform bool u_unshaded;
+uniform bool u_fog;
+uniform bool u_additive;
 uniform sampler2D u_albedo_texture;
 uniform sampler2D u_emission_texture;
 
 layout(location = 0) out vec4 frag_color;
 
-vec3 linear_to_srgb(vec3 color) {
-    color = clamp(color, 0.0, 1.0);
-    vec3 low = color * 12.92;
-    vec3 high = 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055;
-    return mix(high, low, vec3(lessThanEqual(color, vec3(0.0031308))));
-}
+struct SurfaceInput {
+    vec3 world_position;
+    vec3 local_position;
+    vec3 normal;
+    vec2 uv;
+    float time;
+};
 
+struct SurfaceData {
+    vec3 albedo;
+    float alpha;
+    float metallic;
+    float roughness;
+    vec3 emission;
+};
+
+vec3 srgb_to_linear(vec3 color) {
+    vec3 low = color / 12.92;
+    vec3 high = pow((max(color, 0.0) + 0.055) / 1.055, vec3(2.4));
+    return mix(high, low, vec3(lessThanEqual(color, vec3(0.04045))));
+}
+)";
+
+constexpr std::string_view DEFAULT_SURFACE = R"(
+void surface(in SurfaceInput point, inout SurfaceData data) {}
+)";
+
+constexpr std::string_view FRAGMENT_MAIN = R"(
 // Cook-Torrance with a GGX distribution; lights are scaled so that a white diffuse
 // surface facing a light of energy 1 shows the light's colour.
 vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness) {
@@ -83,39 +114,59 @@ vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness
 }
 
 void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    SurfaceInput point = SurfaceInput(v_world_position, v_local_position, n, v_uv, u_time);
     vec4 albedo = u_albedo * texture(u_albedo_texture, v_uv);
-    vec3 emission = u_emission * texture(u_emission_texture, v_uv).rgb;
+    SurfaceData data = SurfaceData(albedo.rgb, albedo.a, u_metallic, u_roughness,
+                                   u_emission * texture(u_emission_texture, v_uv).rgb);
+    surface(point, data);
     vec3 color;
     if (u_unshaded) {
-        color = albedo.rgb + emission;
+        color = data.albedo + data.emission;
     } else {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(u_camera_position - v_world_position);
-        float roughness = clamp(u_roughness, 0.04, 1.0);
-        vec3 diffuse = albedo.rgb * (1.0 - u_metallic);
-        vec3 f0 = mix(vec3(0.04), albedo.rgb, u_metallic);
-        color = u_ambient * (diffuse + f0) + emission;
+        float roughness = clamp(data.roughness, 0.04, 1.0);
+        float metallic = clamp(data.metallic, 0.0, 1.0);
+        vec3 diffuse = data.albedo * (1.0 - metallic);
+        vec3 f0 = mix(vec3(0.04), data.albedo, metallic);
+        color = u_ambient * (diffuse + f0) + data.emission;
         for (int i = 0; i < MAX_LIGHTS; ++i) {
             if (i >= u_light_count) break;
             color += u_light_colors[i] *
                      direct_light(n, v, u_light_directions[i], diffuse, f0, roughness);
         }
     }
-    frag_color = vec4(linear_to_srgb(color), albedo.a);
+    if (u_fog && u_fog_density > 0.0) {
+        float fog = 1.0 - exp(-u_fog_density * distance(u_camera_position, v_world_position));
+        color = u_additive ? color * (1.0 - fog) : mix(color, u_fog_color, fog);
+    }
+    frag_color = vec4(max(color, 0.0), clamp(data.alpha, 0.0, 1.0));
 }
 )";
 
 }  // namespace
 
-std::unique_ptr<StandardProgram> StandardProgram::build(std::string& error) {
-    auto program = ShaderProgram::build(VERTEX_SOURCE, FRAGMENT_SOURCE, error);
-    if (!program) return nullptr;
-    return std::unique_ptr<StandardProgram>(new StandardProgram(std::move(program)));
+StandardProgram::StandardProgram() {
+    _build(DEFAULT_SURFACE);
 }
 
-StandardProgram::StandardProgram(std::unique_ptr<ShaderProgram> program)
-    : _program(std::move(program)) {
+StandardProgram::StandardProgram(const SurfaceShader& shader) {
+    _build(shader.code());
+}
+
+StandardProgram::~StandardProgram() = default;
+
+void StandardProgram::_build(std::string_view surface_code) {
+    std::string fragment;
+    fragment.reserve(FRAGMENT_PRELUDE.size() + surface_code.size() + FRAGMENT_MAIN.size() + 16);
+    fragment.append(FRAGMENT_PRELUDE).append("#line 1\n").append(surface_code);
+    fragment.append("\n").append(FRAGMENT_MAIN);
+    _program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
+    if (!_program) {
+        std::fprintf(stderr, "renderer: %s\n", _error.c_str());
+        return;
+    }
     const ShaderProgram& p = *_program;
     _at = {
         .view_projection = p.uniform_location("u_view_projection"),
@@ -124,6 +175,9 @@ StandardProgram::StandardProgram(std::unique_ptr<ShaderProgram> program)
         .light_count = p.uniform_location("u_light_count"),
         .light_directions = p.uniform_location("u_light_directions"),
         .light_colors = p.uniform_location("u_light_colors"),
+        .fog_color = p.uniform_location("u_fog_color"),
+        .fog_density = p.uniform_location("u_fog_density"),
+        .time = p.uniform_location("u_time"),
         .model = p.uniform_location("u_model"),
         .normal_matrix = p.uniform_location("u_normal_matrix"),
         .albedo = p.uniform_location("u_albedo"),
@@ -131,6 +185,8 @@ StandardProgram::StandardProgram(std::unique_ptr<ShaderProgram> program)
         .metallic = p.uniform_location("u_metallic"),
         .roughness = p.uniform_location("u_roughness"),
         .unshaded = p.uniform_location("u_unshaded"),
+        .fog = p.uniform_location("u_fog"),
+        .additive = p.uniform_location("u_additive"),
         .albedo_texture = p.uniform_location("u_albedo_texture"),
         .emission_texture = p.uniform_location("u_emission_texture"),
     };
@@ -139,10 +195,10 @@ StandardProgram::StandardProgram(std::unique_ptr<ShaderProgram> program)
     glUniform1i(_at.emission_texture, EMISSION_UNIT);
 }
 
-StandardProgram::~StandardProgram() = default;
-
-void StandardProgram::use(const Frame& frame) const {
+void StandardProgram::use(const Frame& frame) {
     _program->use();
+    if (_frame_serial == frame.serial) return;
+    _frame_serial = frame.serial;
     glUniformMatrix4fv(_at.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     glUniform3fv(_at.camera_position, 1, glm::value_ptr(frame.camera_position));
     glUniform3fv(_at.ambient, 1, glm::value_ptr(frame.ambient));
@@ -150,6 +206,9 @@ void StandardProgram::use(const Frame& frame) const {
     glUniform3fv(_at.light_directions, MAX_DIRECTIONAL_LIGHTS,
                  glm::value_ptr(frame.light_directions[0]));
     glUniform3fv(_at.light_colors, MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(frame.light_colors[0]));
+    glUniform3fv(_at.fog_color, 1, glm::value_ptr(frame.fog_color));
+    glUniform1f(_at.fog_density, frame.fog_density);
+    glUniform1f(_at.time, frame.time);
 }
 
 void StandardProgram::set_surface(const Surface& surface) const {
@@ -165,4 +224,34 @@ void StandardProgram::set_surface(const Surface& surface) const {
     glUniform1f(_at.metallic, surface.metallic);
     glUniform1f(_at.roughness, surface.roughness);
     glUniform1i(_at.unshaded, surface.unshaded ? 1 : 0);
+    glUniform1i(_at.fog, surface.fog ? 1 : 0);
+    glUniform1i(_at.additive, surface.additive ? 1 : 0);
+}
+
+void StandardProgram::set_parameters(const std::vector<Material::ShaderParameter>& parameters) {
+    for (const Material::ShaderParameter& parameter : parameters) {
+        auto it = _parameter_locations.find(parameter.name);
+        if (it == _parameter_locations.end()) {
+            it = _parameter_locations
+                     .emplace(parameter.name, _program->uniform_location(parameter.name.c_str()))
+                     .first;
+        }
+        const int location = it->second;
+        if (location < 0) continue;
+        const float* value = glm::value_ptr(parameter.value);
+        switch (parameter.components) {
+            case 1:
+                glUniform1fv(location, 1, value);
+                break;
+            case 2:
+                glUniform2fv(location, 1, value);
+                break;
+            case 3:
+                glUniform3fv(location, 1, value);
+                break;
+            default:
+                glUniform4fv(location, 1, value);
+                break;
+        }
+    }
 }

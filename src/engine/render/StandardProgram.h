@@ -1,30 +1,49 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Material.h"
 
 class ShaderProgram;
+class SurfaceShader;
 
-// The standard material's program: lit (directional lights plus ambient) or unshaded,
-// albedo and emission with textures, output encoded as sRGB.
+// The standard material's program, optionally with a material's custom surface code:
+// lit by directional lights and ambient light, or unshaded; albedo and emission with
+// textures; exponential fog. It writes linear light (the post pass encodes it).
 class StandardProgram {
 public:
     static constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
     static constexpr int ALBEDO_UNIT = 0;
     static constexpr int EMISSION_UNIT = 1;
 
-    // Null, with the reason in `error`, when the driver rejects it.
-    static std::unique_ptr<StandardProgram> build(std::string& error);
+    // The plain standard material.
+    StandardProgram();
+    explicit StandardProgram(const SurfaceShader& shader);
     ~StandardProgram();
+    StandardProgram(const StandardProgram&) = delete;
+    StandardProgram& operator=(const StandardProgram&) = delete;
+
+    // False, with the driver's log in error(), when the code does not compile.
+    bool ready() const { return _program != nullptr; }
+    const std::string& error() const { return _error; }
 
     struct Frame {
+        std::uint64_t serial = 0;  // frame uniforms are set once per program per frame
         glm::mat4 view_projection{1.0f};
         glm::vec3 camera_position{0.0f};
         glm::vec3 ambient{0.0f};  // linear, energy included
         int light_count = 0;
         glm::vec3 light_directions[MAX_DIRECTIONAL_LIGHTS]{};  // toward the light
         glm::vec3 light_colors[MAX_DIRECTIONAL_LIGHTS]{};      // linear, energy included
+        glm::vec3 fog_color{0.0f};                             // linear
+        float fog_density = 0.0f;                              // 0: no fog
+        float time = 0.0f;
     };
     struct Surface {
         glm::mat4 model{1.0f};
@@ -33,18 +52,24 @@ public:
         float metallic = 0.0f;
         float roughness = 1.0f;
         bool unshaded = false;
+        bool fog = true;
+        bool additive = false;  // fog fades additive surfaces out instead of tinting them
     };
 
-    void use(const Frame& frame) const;
+    void use(const Frame& frame);
     void set_surface(const Surface& surface) const;
+    void set_parameters(const std::vector<Material::ShaderParameter>& parameters);
 
 private:
-    explicit StandardProgram(std::unique_ptr<ShaderProgram> program);
+    void _build(std::string_view surface_code);
 
     std::unique_ptr<ShaderProgram> _program;
+    std::string _error;
+    std::uint64_t _frame_serial = 0;
+    std::unordered_map<std::string, int> _parameter_locations;
     struct Locations {
         int view_projection, camera_position, ambient, light_count, light_directions, light_colors,
-            model, normal_matrix, albedo, emission, metallic, roughness, unshaded, albedo_texture,
-            emission_texture;
+            fog_color, fog_density, time, model, normal_matrix, albedo, emission, metallic,
+            roughness, unshaded, fog, additive, albedo_texture, emission_texture;
     } _at{};
 };

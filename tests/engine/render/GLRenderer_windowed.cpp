@@ -15,6 +15,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Sky.h"
+#include "engine/render/SurfaceShader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorldEnvironment.h"
 
@@ -177,9 +179,10 @@ TEST_F(RenderFixture, BlendedAndCulledVariants) {
 
     const Image image = frame();
     ASSERT_TRUE(image.save_png(output_path("variants.png")));
+    // Half red and half blue in linear light: 0.5 is 188 on the display.
     const Pixel mixed = pixel_at(image, on_screen({-0.6f, 0, 0.55f}));
-    EXPECT_NEAR(mixed.r, 128, 3);
-    EXPECT_NEAR(mixed.b, 128, 3);
+    EXPECT_NEAR(mixed.r, 188, 2);
+    EXPECT_NEAR(mixed.b, 188, 2);
     // With front faces culled only the far inner walls show, still green.
     expect_color(pixel_at(image, on_screen({0.8f, 0, 1.0f})), {0, 1, 0}, 1, "back faces");
 }
@@ -306,4 +309,145 @@ TEST_F(RenderFixture, TheWindowReportsAndChangesItsSize) {
     EXPECT_EQ(window->size(), glm::ivec2(400, 300));
     renderer->render(tree, 1.0f);
     EXPECT_EQ(renderer->capture()->width, window->drawable_size().x);
+}
+
+TEST_F(RenderFixture, ASurfaceShaderShapesTheSurfaceFromItsParametersAndPosition) {
+    build_stage();
+    auto shader = std::make_shared<SurfaceShader>(R"(
+        uniform vec3 left_color;
+        void surface(in SurfaceInput point, inout SurfaceData data) {
+            data.albedo = vec3(0.0);
+            data.emission = point.local_position.x < 0.0 ? left_color : vec3(0.0, 1.0, 0.0);
+        }
+    )");
+    auto material = std::make_shared<Material>();
+    material->unshaded = true;
+    material->shader = shader;
+    material->set_shader_color("left_color", {1.0f, 0.5f, 0.0f});
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {3, 1, 1}}, material);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({-1, 0, 0.5f})), {1.0f, 0.5f, 0.0f}, 2, "left half");
+    expect_color(pixel_at(image, on_screen({1, 0, 0.5f})), {0, 1, 0}, 2, "right half");
+    EXPECT_EQ(renderer->surface_program_count(), 1u);
+    material.reset();
+    box.mesh.reset();
+    shader.reset();
+    frame();
+    EXPECT_EQ(renderer->surface_program_count(), 0u);
+}
+
+TEST_F(RenderFixture, ASurfaceShaderThatDoesNotCompileDrawsAsTheStandardMaterial) {
+    build_stage();
+    auto material = lit({1, 1, 1});
+    material->unshaded = true;
+    material->shader = std::make_shared<SurfaceShader>("this is not GLSL");
+    tree.root().create_child<MeshInstance3D>("Box").mesh = primitives::box({}, material);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({0, 0, 0.5f})), {1, 1, 1}, 1, "standard white");
+}
+
+TEST_F(RenderFixture, TheSkyFillsTheBackgroundAlongEachViewDirection) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    // Colour = the direction's components, clamped to 0..1.
+    environment->sky = std::make_shared<Sky>(
+        "vec3 sky(vec3 direction) { return max(direction, vec3(0.0)); }", 256);
+    camera->set_position({0, 0, 0});
+    camera->set_basis(glm::mat3(1.0f));  // looking down -Z
+    camera->look_at({1, 0, 0});          // looking down +X
+    const Image image = frame();
+    ASSERT_TRUE(image.save_png(output_path("sky.png")));
+    // Filtering between the cube map's texels leaves a trace of the neighbours.
+    expect_color(pixel_at(image, {VIEW.x / 2, VIEW.y / 2}), {1, 0, 0}, 12, "toward +X");
+    const glm::vec2 up = on_screen({1, 0.5f, 0});
+    const Pixel above = pixel_at(image, up);
+    EXPECT_GT(above.g, 100) << "up the screen looks up";
+    EXPECT_GT(above.r, 200);
+}
+
+TEST_F(RenderFixture, FogTakesFarSurfacesToItsColour) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->fog_enabled = true;
+    environment->fog_density = 2.0f;
+    environment->fog_light_color = {0.9f, 0.1f, 0.9f};
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    box.mesh = primitives::box({.size = {1, 1, 1}}, white);
+    const Image foggy = frame();
+    expect_color(pixel_at(foggy, on_screen({0, 0, 0.5f})), environment->fog_light_color, 2,
+                 "fogged");
+    white->receives_fog = false;
+    expect_color(pixel_at(frame(), on_screen({0, 0, 0.5f})), {1, 1, 1}, 1, "fog-free material");
+}
+
+TEST_F(RenderFixture, GlowSpreadsBrightLightAroundIt) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->background_color = {0, 0, 0};
+    auto glow = lit({0, 0, 0});
+    glow->emission_enabled = true;
+    glow->emission_color = {1, 1, 1};
+    glow->emission_energy = 6.0f;
+    auto& sphere = tree.root().create_child<MeshInstance3D>("Sphere");
+    sphere.mesh = primitives::sphere({.radius = 0.3f, .height = 0.6f}, glow);
+    const glm::vec2 beside = on_screen({0.55f, 0, 0});
+    EXPECT_EQ(pixel_at(frame(), beside).brightness(), 0);
+    environment->glow_enabled = true;
+    const Image image = frame();
+    ASSERT_TRUE(image.save_png(output_path("glow.png")));
+    EXPECT_GT(pixel_at(image, beside).brightness(), 30);
+}
+
+TEST_F(RenderFixture, FilmicToneMappingAndColourAdjustment) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    auto grey = lit({0, 0, 0});
+    grey->unshaded = true;
+    grey->albedo_color = {0.735f, 0.735f, 0.735f, 1.0f};  // linear 0.5
+    box.mesh = primitives::box({.size = {1, 1, 1}}, grey);
+    const glm::vec2 centre = on_screen({0, 0, 0.5f});
+    environment->tonemap_mode = Environment::ToneMapper::FILMIC;
+    environment->tonemap_white = 6.0f;
+    // Hable's curve with the exposure bias of 2 and white 6 takes 0.5 to about 0.2.
+    const Pixel filmic = pixel_at(frame(), centre);
+    EXPECT_LT(filmic.r, 188);
+    EXPECT_GT(filmic.r, 100);
+    environment->tonemap_mode = Environment::ToneMapper::LINEAR;
+    environment->adjustment_enabled = true;
+    environment->adjustment_brightness = 0.5f;
+    expect_color(pixel_at(frame(), centre), {0.367f, 0.367f, 0.367f}, 2, "half as bright");
+}
+
+TEST_F(RenderFixture, MultisamplingSmoothsEdgesAndRenderScaleKeepsTheFrameSize) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->background_color = {0, 0, 0};
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {2, 2, 2}}, white);
+    box.set_basis(basis::from_euler(0.3f, 0.4f, 0.2f));
+    const auto partial_pixels = [](const Image& image) {
+        int count = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            if (image.rgba[i] > 20 && image.rgba[i] < 235) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(partial_pixels(frame()), 0);
+    renderer->set_msaa_samples(2);
+    const Image smooth = frame();
+    EXPECT_GE(renderer->msaa_samples(), 2);
+    ASSERT_TRUE(smooth.save_png(output_path("msaa.png")));
+    EXPECT_GT(partial_pixels(smooth), 50);
+    renderer->set_msaa_samples(1);
+    renderer->set_render_scale(0.5f);
+    const Image scaled = frame();
+    EXPECT_EQ(scaled.width, VIEW.x);
+    EXPECT_EQ(scaled.height, VIEW.y);
+    expect_color(pixel_at(scaled, on_screen({0, 0, 0})), {1, 1, 1}, 1, "centre");
 }

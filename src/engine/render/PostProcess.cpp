@@ -1,0 +1,199 @@
+#include "engine/render/PostProcess.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Environment.h"
+#include "engine/render/FullScreenTriangle.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace {
+
+// Averages 2 × 2 source texels with one bilinear tap each of four, keeping what
+// lies above the threshold plus the bloom share of everything.
+constexpr std::string_view DOWNSAMPLE_SOURCE = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+uniform float u_threshold;
+uniform float u_bloom;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    vec3 color = 0.25 * (texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb +
+                         texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb +
+                         texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb +
+                         texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb);
+    vec3 glow = max(color - vec3(u_threshold), 0.0) + color * u_bloom;
+    frag_color = vec4(glow, 1.0);
+}
+)";
+
+// A 9-tap Gaussian along one axis, in five bilinear taps.
+constexpr std::string_view BLUR_SOURCE = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+uniform vec2 u_step;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    vec3 color = texture(u_source, v_uv).rgb * 0.2270270;
+    color += texture(u_source, v_uv + u_step * 1.3846154).rgb * 0.3162162;
+    color += texture(u_source, v_uv - u_step * 1.3846154).rgb * 0.3162162;
+    color += texture(u_source, v_uv + u_step * 3.2307692).rgb * 0.0702703;
+    color += texture(u_source, v_uv - u_step * 3.2307692).rgb * 0.0702703;
+    frag_color = vec4(color, 1.0);
+}
+)";
+
+constexpr std::string_view COMPOSITE_SOURCE = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform sampler2D u_glow_half;
+uniform sampler2D u_glow_quarter;
+uniform bool u_glow;
+uniform float u_glow_intensity;
+uniform float u_exposure;
+uniform bool u_filmic;
+uniform float u_white;
+uniform bool u_adjust;
+uniform vec3 u_adjustment;  // brightness, contrast, saturation
+layout(location = 0) out vec4 frag_color;
+
+// Hable's filmic curve, scaled so that `white` maps to 1.
+vec3 filmic_curve(vec3 x) {
+    const float A = 0.22 * 4.0;
+    const float B = 0.30 * 2.0;
+    const float C = 0.10;
+    const float D = 0.20;
+    const float E = 0.01;
+    const float F = 0.30;
+    return (x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F) - E / F;
+}
+
+vec3 linear_to_srgb(vec3 color) {
+    color = clamp(color, 0.0, 1.0);
+    vec3 low = color * 12.92;
+    vec3 high = 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(color, vec3(0.0031308))));
+}
+
+void main() {
+    vec3 color = texture(u_scene, v_uv).rgb;
+    if (u_glow) {
+        color += u_glow_intensity *
+                 (texture(u_glow_half, v_uv).rgb + texture(u_glow_quarter, v_uv).rgb);
+    }
+    color *= u_exposure;
+    if (u_filmic) {
+        color = filmic_curve(max(color, 0.0)) / filmic_curve(vec3(max(u_white, 1e-3)));
+    }
+    color = linear_to_srgb(color);
+    if (u_adjust) {
+        color *= u_adjustment.x;
+        color = mix(vec3(0.5), color, u_adjustment.y);
+        float luminance = dot(color, vec3(0.2126, 0.7152, 0.0722));
+        color = clamp(mix(vec3(luminance), color, u_adjustment.z), 0.0, 1.0);
+    }
+    frag_color = vec4(color, 1.0);
+}
+)";
+
+std::unique_ptr<ShaderProgram> build(std::string_view fragment, std::string& error) {
+    return ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, fragment, error);
+}
+
+void bind_texture(int unit, std::uint32_t texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace
+
+PostProcess::PostProcess(const FullScreenTriangle& triangle)
+    : _triangle(triangle),
+      _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
+      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
+      _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
+      _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)) {
+    _downsample = build(DOWNSAMPLE_SOURCE, _error);
+    _blur_program = build(BLUR_SOURCE, _error);
+    if (_downsample && _blur_program) _composite = build(COMPOSITE_SOURCE, _error);
+    if (!_composite) return;
+    for (const ShaderProgram* program : {_downsample.get(), _blur_program.get()}) {
+        program->use();
+        glUniform1i(program->uniform_location("u_source"), 0);
+    }
+    _composite->use();
+    glUniform1i(_composite->uniform_location("u_scene"), 0);
+    glUniform1i(_composite->uniform_location("u_glow_half"), 1);
+    glUniform1i(_composite->uniform_location("u_glow_quarter"), 2);
+}
+
+PostProcess::~PostProcess() = default;
+
+void PostProcess::_gather_glow(const RenderTarget& scene, const Environment& environment) {
+    const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
+    _half->ensure(half);
+    _half_scratch->ensure(half);
+    _quarter->ensure(glm::max(half / 2, glm::ivec2(1)));
+    _quarter_scratch->ensure(_quarter->size());
+
+    _downsample->use();
+    glUniform1f(_downsample->uniform_location("u_threshold"), environment.glow_hdr_threshold);
+    glUniform1f(_downsample->uniform_location("u_bloom"), environment.glow_bloom);
+    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold) {
+        to.bind();
+        glUniform2f(_downsample->uniform_location("u_texel"), 0.5f / from.size().x,
+                    0.5f / from.size().y);
+        glUniform1f(_downsample->uniform_location("u_threshold"), threshold);
+        bind_texture(0, from.texture());
+        _triangle.draw();
+    };
+    downsample(scene, *_half, environment.glow_hdr_threshold);
+    // The half-size image already holds only glow: pass it all on.
+    glUniform1f(_downsample->uniform_location("u_bloom"), 0.0f);
+    downsample(*_half, *_quarter, 0.0f);
+    _blur(*_half, *_half_scratch);
+    _blur(*_quarter, *_quarter_scratch);
+}
+
+void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
+    _blur_program->use();
+    const int step = _blur_program->uniform_location("u_step");
+    scratch.bind();
+    glUniform2f(step, 1.0f / target.size().x, 0.0f);
+    bind_texture(0, target.texture());
+    _triangle.draw();
+    target.bind();
+    glUniform2f(step, 0.0f, 1.0f / target.size().y);
+    bind_texture(0, scratch.texture());
+    _triangle.draw();
+}
+
+void PostProcess::apply(const RenderTarget& scene, const Environment& environment,
+                        const RenderTarget& output) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const bool glow = environment.glow_enabled && environment.glow_intensity > 0.0f;
+    if (glow) _gather_glow(scene, environment);
+
+    output.bind();
+    _composite->use();
+    const ShaderProgram& p = *_composite;
+    glUniform1i(p.uniform_location("u_glow"), glow ? 1 : 0);
+    glUniform1f(p.uniform_location("u_glow_intensity"), environment.glow_intensity);
+    glUniform1f(p.uniform_location("u_exposure"), environment.tonemap_exposure);
+    glUniform1i(p.uniform_location("u_filmic"),
+                environment.tonemap_mode == Environment::ToneMapper::FILMIC ? 1 : 0);
+    glUniform1f(p.uniform_location("u_white"), environment.tonemap_white);
+    glUniform1i(p.uniform_location("u_adjust"), environment.adjustment_enabled ? 1 : 0);
+    glUniform3f(p.uniform_location("u_adjustment"), environment.adjustment_brightness,
+                environment.adjustment_contrast, environment.adjustment_saturation);
+    bind_texture(0, scene.texture());
+    bind_texture(1, glow ? _half->texture() : 0);
+    bind_texture(2, glow ? _quarter->texture() : 0);
+    _triangle.draw();
+    bind_texture(2, 0);
+    bind_texture(1, 0);
+    bind_texture(0, 0);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Environment;
+class FullScreenTriangle;
+class RenderTarget;
+class ShaderProgram;
+
+// Turns the linear HDR frame into the display frame in as few full-screen passes as
+// it can: glow is gathered and blurred at half and quarter resolution, then one pass
+// adds it, tone maps, encodes sRGB and adjusts brightness, contrast and saturation.
+class PostProcess {
+public:
+    explicit PostProcess(const FullScreenTriangle& triangle);
+    ~PostProcess();
+    PostProcess(const PostProcess&) = delete;
+    PostProcess& operator=(const PostProcess&) = delete;
+
+    bool ready() const { return _composite != nullptr; }
+    const std::string& error() const { return _error; }
+
+    // `scene` is single-sampled; `output` receives the display frame.
+    void apply(const RenderTarget& scene, const Environment& environment,
+               const RenderTarget& output);
+
+private:
+    void _gather_glow(const RenderTarget& scene, const Environment& environment);
+    void _blur(const RenderTarget& target, RenderTarget& scratch);
+
+    const FullScreenTriangle& _triangle;
+    std::string _error;
+    std::unique_ptr<ShaderProgram> _downsample;
+    std::unique_ptr<ShaderProgram> _blur_program;
+    std::unique_ptr<ShaderProgram> _composite;
+    std::unique_ptr<RenderTarget> _half;
+    std::unique_ptr<RenderTarget> _half_scratch;
+    std::unique_ptr<RenderTarget> _quarter;
+    std::unique_ptr<RenderTarget> _quarter_scratch;
+};

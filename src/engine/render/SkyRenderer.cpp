@@ -1,0 +1,160 @@
+#include "engine/render/SkyRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "engine/render/FullScreenTriangle.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Sky.h"
+
+namespace {
+
+constexpr std::string_view BACKGROUND_SOURCE = R"(
+in vec2 v_uv;
+uniform mat4 u_inverse_view_projection;
+uniform samplerCube u_sky;
+uniform vec3 u_fog_color;
+uniform float u_fog_amount;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    vec4 far_point = u_inverse_view_projection * vec4(v_uv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 direction = normalize(far_point.xyz / far_point.w);
+    vec3 color = texture(u_sky, direction).rgb;
+    frag_color = vec4(mix(color, u_fog_color, u_fog_amount), 1.0);
+}
+)";
+
+constexpr std::string_view BAKE_PRELUDE = R"(
+in vec2 v_uv;
+uniform mat3 u_face;
+layout(location = 0) out vec4 frag_color;
+)";
+
+constexpr std::string_view BAKE_MAIN = R"(
+void main() {
+    vec3 direction = normalize(u_face * vec3(v_uv * 2.0 - 1.0, 1.0));
+    frag_color = vec4(max(sky(direction), 0.0), 1.0);
+}
+)";
+
+// For each cube face in GL's order (+X, −X, +Y, −Y, +Z, −Z): the world directions of
+// the texel axes s and t and of the face's centre, so that texel (s, t) looks along
+// s·X + t·Y + Z.
+const glm::mat3 FACES[6] = {
+    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+};
+
+}  // namespace
+
+SkyRenderer::SkyRenderer(const FullScreenTriangle& triangle) : _triangle(triangle) {
+    std::string error;
+    _background = ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, error);
+    if (!_background) std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
+}
+
+SkyRenderer::~SkyRenderer() {
+    release();
+}
+
+void SkyRenderer::release() {
+    if (_cubemap) glDeleteTextures(1, &_cubemap);
+    _cubemap = 0;
+    _baked_id = 0;
+}
+
+bool SkyRenderer::_bake(const Sky& sky) {
+    std::string bake_source;
+    bake_source.append(BAKE_PRELUDE).append("#line 1\n").append(sky.code()).append(BAKE_MAIN);
+    std::string error;
+    const auto program =
+        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, bake_source, error);
+    if (!program) {
+        std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
+        return false;
+    }
+    release();
+    const int size = std::clamp(sky.cubemap_size, 16, 4096);
+    GLint previous_framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_framebuffer);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glGenTextures(1, &_cubemap);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // Half floats keep a bright core above 1; drivers that cannot render them get RGBA8.
+    for (const GLenum format : {GL_RGBA16F, GL_RGBA8}) {
+        const GLenum type = format == GL_RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
+        for (int face = 0; face < 6; ++face) {
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, format, size, size, 0, GL_RGBA,
+                         type, nullptr);
+        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+                               _cubemap, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    }
+    if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, size, size);
+    program->use();
+    const int face_location = program->uniform_location("u_face");
+    for (int face = 0; face < 6; ++face) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                               GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, _cubemap, 0);
+        glUniformMatrix3fv(face_location, 1, GL_FALSE, glm::value_ptr(FACES[face]));
+        _triangle.draw();
+    }
+    glDeleteFramebuffers(1, &framebuffer);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    _baked_id = sky.resource_id();
+    _baked_size = sky.cubemap_size;
+    return true;
+}
+
+bool SkyRenderer::draw(const Sky& sky, const glm::mat4& inverse_view_projection,
+                       const glm::vec3& fog_color, float fog_amount) {
+    if (!_background || sky.resource_id() == _failed_id) return false;
+    if (sky.resource_id() != _baked_id || sky.cubemap_size != _baked_size) {
+        if (!_bake(sky)) {
+            _failed_id = sky.resource_id();
+            return false;
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    _background->use();
+    glUniformMatrix4fv(_background->uniform_location("u_inverse_view_projection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse_view_projection));
+    glUniform3fv(_background->uniform_location("u_fog_color"), 1, glm::value_ptr(fog_color));
+    glUniform1f(_background->uniform_location("u_fog_amount"), fog_amount);
+    glUniform1i(_background->uniform_location("u_sky"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
+    _triangle.draw();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glDepthMask(GL_TRUE);
+    return true;
+}

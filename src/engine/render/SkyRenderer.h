@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+
+class FullScreenTriangle;
+class ShaderProgram;
+class Sky;
+
+// Draws a static sky behind the world. The sky's code runs once per texel into a cube
+// map, baked again only when the sky or its size changes; each frame then only looks
+// the cube map up.
+class SkyRenderer {
+public:
+    explicit SkyRenderer(const FullScreenTriangle& triangle);
+    ~SkyRenderer();
+    SkyRenderer(const SkyRenderer&) = delete;
+    SkyRenderer& operator=(const SkyRenderer&) = delete;
+
+    // Into the bound target, behind everything already drawn (depth test on, far
+    // plane). `inverse_view_projection` is of the camera's rotation only. Returns
+    // false when the sky's code does not compile (the background colour stays).
+    bool draw(const Sky& sky, const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
+              float fog_amount);
+    // Frees the cube map (no sky in view).
+    void release();
+
+private:
+    bool _bake(const Sky& sky);
+
+    const FullScreenTriangle& _triangle;
+    std::unique_ptr<ShaderProgram> _background;
+    std::uint32_t _cubemap = 0;
+    std::uint64_t _baked_id = 0;
+    int _baked_size = 0;
+    std::uint64_t _failed_id = 0;
+};

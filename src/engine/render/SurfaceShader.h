@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Resource.h"
+
+// Custom GLSL that a material runs per drawn point before lighting, in the common
+// subset of GLSL 3.30 and GLSL ES 3.00. The code defines
+//
+//     void surface(in SurfaceInput point, inout SurfaceData surface)
+//
+// and may declare uniforms for the material's shader parameters. `SurfaceInput` holds
+// world_position, local_position (in the mesh's own coordinates), normal (world, unit),
+// uv and time (the scene clock in seconds). `SurfaceData` arrives with the material's
+// own values (linear colours) and holds albedo, alpha, metallic, roughness and emission.
+// The helper srgb_to_linear(vec3) is available. Code that fails to compile draws with
+// the standard material instead, and the renderer prints the driver's log once.
+class SurfaceShader : public Resource {
+public:
+    explicit SurfaceShader(std::string code) : _code(std::move(code)) {}
+
+    const std::string& code() const { return _code; }
+
+private:
+    std::string _code;
+};
