@@ -25,12 +25,20 @@ PhysicsBody* body_of(const btCollisionObject* object) {
 
 // Layers and masks as Bullet has them (each side's group in the other's mask), and
 // never two static bodies: floors overlap their neighbours and would pair forever.
+// A trigger detects what its own mask names, whatever the other side's mask says, so a
+// trigger on no layer can still see every body.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
-        if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
         const auto* object_a = static_cast<const btCollisionObject*>(a->m_clientObject);
         const auto* object_b = static_cast<const btCollisionObject*>(b->m_clientObject);
+        const bool trigger_a = !object_a->hasContactResponse();
+        const bool trigger_b = !object_b->hasContactResponse();
+        if (trigger_a || trigger_b) {
+            return (trigger_a && (a->m_collisionFilterMask & b->m_collisionFilterGroup) != 0) ||
+                   (trigger_b && (b->m_collisionFilterMask & a->m_collisionFilterGroup) != 0);
+        }
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
+        if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
         return !(object_a->isStaticObject() && object_b->isStaticObject());
     }
 };

@@ -1,0 +1,100 @@
+// The real binary, run after run on one data directory: the save file carries the
+// player name and the purse from one run into the next.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "engine/platform/ConfigFile.h"
+#include "support/FileUtil.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct AutotestRun {
+    int exit_code = -1;
+    std::string output;
+    std::optional<int> run_coins;  // from the "[autotest] DIED" line
+};
+
+AutotestRun run_autotest(const std::filesystem::path& data_home) {
+    const std::string command = "XDG_DATA_HOME='" + data_home.string() + "' '" +
+                                std::string(ZARVEL_BINARY) + "' --headless --autotest 2>&1";
+    AutotestRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    const int status = ::pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static const std::regex died(R"(\[autotest\] DIED score=\d+ coins=(\d+) record=)");
+    std::smatch match;
+    if (std::regex_search(run.output, match, died)) run.run_coins = std::stoi(match[1]);
+    return run;
+}
+
+ConfigFile load(const std::filesystem::path& path) {
+    ConfigFile file;
+    EXPECT_EQ(file.load(path), ConfigFile::LoadResult::LOADED) << read_text_file(path);
+    return file;
+}
+
+}  // namespace
+
+TEST(SaveAcrossRuns, TwoAutotestRunsKeepTheNameAndAddUpTheCoins) {
+    TempDir data_home;
+    const auto save_path = data_home.path() / "zarvel" / "save.cfg";
+
+    const AutotestRun first = run_autotest(data_home.path());
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    ASSERT_TRUE(first.run_coins) << first.output;
+    const ConfigFile after_first = load(save_path);
+    const std::string name = after_first.get_text("progress", "player_username");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(after_first.get_int("progress", "coins", -1), *first.run_coins);
+    EXPECT_GT(after_first.get_int("progress", "high_score", -1), 0);
+
+    const AutotestRun second = run_autotest(data_home.path());
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    ASSERT_TRUE(second.run_coins) << second.output;
+    const ConfigFile after_second = load(save_path);
+    EXPECT_EQ(after_second.get_text("progress", "player_username"), name);
+    EXPECT_EQ(after_second.get_int("progress", "coins", -1), *first.run_coins + *second.run_coins);
+    EXPECT_GE(after_second.get_int("progress", "high_score", -1),
+              after_first.get_int("progress", "high_score", -1));
+}
+
+TEST(SaveAcrossRuns, ARunBanksIntoTheStoredPurseAndKeepsEverythingElse) {
+    TempDir data_home;
+    std::filesystem::create_directory(data_home.path() / "zarvel");
+    const auto save_path = data_home.path() / "zarvel" / "save.cfg";
+    write_text_file(save_path,
+                    "[progress]\nhigh_score=100000\ncoins=40\nactive_skin=\"ruby\"\n"
+                    "owned_skins=[\"ruby\",\"retired\"]\nplayer_username=\"بازیکن \\\"1\\\"\"\n\n"
+                    "[settings]\nmusic_muted=true\nsfx_muted=true\ncontrol_mode=\"gyro\"\n"
+                    "drag_sensitivity=1.7\ngyro_sensitivity=0.5\n\n"
+                    "[mods]\nkept=[\"x\"]\n");
+
+    const AutotestRun run = run_autotest(data_home.path());
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_TRUE(run.run_coins) << run.output;
+    const ConfigFile saved = load(save_path);
+    EXPECT_EQ(saved.get_int("progress", "coins", -1), 40 + *run.run_coins);
+    EXPECT_EQ(saved.get_int("progress", "high_score", -1), 100000) << "not a new record";
+    EXPECT_EQ(saved.get_text("progress", "player_username"), "بازیکن \"1\"");
+    EXPECT_EQ(saved.get_text_list("progress", "owned_skins"),
+              (std::vector<std::string>{"ruby", "retired"}));
+    // The script wears other skins without saving; the save at the end stores the one
+    // then active.
+    EXPECT_EQ(saved.get_text("progress", "active_skin"), "neon");
+    EXPECT_TRUE(saved.get_bool("settings", "music_muted", false));
+    EXPECT_TRUE(saved.get_bool("settings", "sfx_muted", false));
+    EXPECT_EQ(saved.get_text("settings", "control_mode"), "gyro");
+    EXPECT_EQ(saved.get_real("settings", "drag_sensitivity"), 1.7);
+    EXPECT_EQ(saved.get_real("settings", "gyro_sensitivity"), 0.5);
+    EXPECT_EQ(saved.get_text_list("mods", "kept"), (std::vector<std::string>{"x"}));
+}
