@@ -12,6 +12,7 @@
 #include "game/FollowCamera.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -201,7 +202,7 @@ void GameManager::_on_player_died() {
     player->set_frozen(true);
     _input_set_active(false);
     signal_bus().run_ended.emit();
-    // Sound: play "hit".
+    audio_manager().play_sfx("hit");
     _camera_add_shake(1.0);
     _flash_screen();
     player->play_death_fx();
