@@ -9,8 +9,8 @@
 #include "game/CollisionLayers.h"
 #include "game/Obstacle.h"
 #include "game/ShieldProjectile.h"
-#include "services/Global.h"
 #include "services/AudioManager.h"
+#include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
 
@@ -94,7 +94,10 @@ void Player::_update_air_time(double delta) {
         _air_time += delta;
         return;
     }
-    if (_air_time > LANDING_AIR_TIME) _landing_squash(std::clamp(1.5 * _air_time, 0.4, 1.0));
+    if (_air_time > LANDING_AIR_TIME) {
+        _landing_squash(std::clamp(1.5 * _air_time, 0.4, 1.0));
+        audio_manager().play_sfx("land");
+    }
     _air_time = 0.0;
 }
 
