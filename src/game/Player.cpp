@@ -7,6 +7,7 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -178,6 +179,19 @@ void Player::apply_powerup(int type) {
 
 void Player::set_shield(bool active) {
     shield_active = active;
+}
+
+void Player::hit_booster() {
+    fantom_time_left = std::max(fantom_time_left, FANTOM_DURATION);
+    // Without a track the ball's own -Z is forward.
+    const glm::vec3 forward = track ? -track->current_frame.basis[2] : -global_transform().basis[2];
+    glm::vec3 velocity = linear_velocity();
+    velocity.y = 0.0f;
+    velocity += glm::vec3(0.0f, static_cast<float>(BOOST_LAUNCH_UP), 0.0f) +
+                glm::normalize(forward) * static_cast<float>(BOOST_LAUNCH_FWD);
+    set_linear_velocity(velocity);
+    target_offset += (0.0 - target_offset) * 0.5;
+    audio_manager().play_sfx("boost_pad");
 }
 
 bool Player::throw_shield() {
