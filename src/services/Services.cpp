@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/SystemInfo.h"
 #include "services/API.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
@@ -19,12 +21,16 @@ Services::Services(const ServiceContext& context) {
     // Global starts first: the services after it read its fields while they start.
     _global = std::make_unique<Global>(Global::default_save_path());
     _global->load_game();
-    _server_manager = std::make_unique<ServerManager>();
+    SystemInfo system = SystemInfo::query();
+    system.gpu_name = context.gpu_name;
+    _server_manager = std::make_unique<ServerManager>(*_global, std::make_unique<CredentialStore>(),
+                                                      std::move(system));
+    _server_manager->start();
     _audio_manager = std::make_unique<AudioManager>(context.tree, *_global, context.headless);
     _skin_manager =
         std::make_unique<SkinManager>(*_global, [this]() -> SignalBus& { return *_signal_bus; });
     _signal_bus = std::make_unique<SignalBus>();
-    _api = std::make_unique<API>();
+    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, ServerManager::API_BASE);
 }
 
 Services::~Services() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class API;
 class AudioManager;
@@ -14,6 +15,8 @@ struct SignalBus;
 struct ServiceContext {
     SceneTree& tree;
     bool headless = false;
+    // The graphics adapter as the GL context reports it; empty without one.
+    std::string gpu_name = {};
 };
 
 // The six global services: created in this order before the main scene, destroyed
@@ -44,9 +47,21 @@ private:
     std::unique_ptr<API> _api;
 };
 
-inline Global& global() { return Services::current().global(); }
-inline ServerManager& server_manager() { return Services::current().server_manager(); }
-inline AudioManager& audio_manager() { return Services::current().audio_manager(); }
-inline SkinManager& skin_manager() { return Services::current().skin_manager(); }
-inline SignalBus& signal_bus() { return Services::current().signal_bus(); }
-inline API& api() { return Services::current().api(); }
+inline Global& global() {
+    return Services::current().global();
+}
+inline ServerManager& server_manager() {
+    return Services::current().server_manager();
+}
+inline AudioManager& audio_manager() {
+    return Services::current().audio_manager();
+}
+inline SkinManager& skin_manager() {
+    return Services::current().skin_manager();
+}
+inline SignalBus& signal_bus() {
+    return Services::current().signal_bus();
+}
+inline API& api() {
+    return Services::current().api();
+}

@@ -17,7 +17,7 @@ std::string lower(std::string text) {
 constexpr const char* API_PREFIX = "/api";
 }  // namespace
 
-TestBackend::Reply TestBackend::Reply::record(const nlohmann::json& record, int status) {
+TestBackend::Reply TestBackend::Reply::record(const nlohmann::ordered_json& record, int status) {
     Reply reply;
     reply.status = status;
     reply.body = record.dump();
@@ -56,8 +56,8 @@ std::string TestBackend::RecordedRequest::header(const std::string& lower_case_n
     return found == headers.end() ? std::string() : found->second;
 }
 
-nlohmann::json TestBackend::RecordedRequest::json() const {
-    return nlohmann::json::parse(body, nullptr, false);
+nlohmann::ordered_json TestBackend::RecordedRequest::json() const {
+    return nlohmann::ordered_json::parse(body, nullptr, false);
 }
 
 TestBackend::TestBackend(const std::string& subject_alt_names)

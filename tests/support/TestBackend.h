@@ -30,7 +30,7 @@ public:
         std::string content_type = "application/json";
         std::string body;
 
-        static Reply record(const nlohmann::json& record, int status = 200);
+        static Reply record(const nlohmann::ordered_json& record, int status = 200);
         static Reply html_500();
         static Reply json_list();
         // Promises a longer body than it sends, then drops the connection.
@@ -52,7 +52,7 @@ public:
         }
         std::string header(const std::string& lower_case_name) const;
         // The body as JSON; a discarded value when it is not JSON.
-        nlohmann::json json() const;
+        nlohmann::ordered_json json() const;
     };
 
     explicit TestBackend(const std::string& subject_alt_names = "IP:127.0.0.1,DNS:localhost");

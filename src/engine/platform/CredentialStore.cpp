@@ -131,9 +131,15 @@ void CredentialStore::set(const std::string& entry, const std::string& value) {
     } else {
         _memory[entry] = value;
     }
-    if (!persistent()) return;
+    if (!persistent()) {
+        _announce_memory_only(value);
+        return;
+    }
     const bool ok = value.empty() ? _clear(entry) : _store(entry, value);
-    if (!ok) _fall_back();
+    if (!ok) {
+        _fall_back();
+        _announce_memory_only(value);
+    }
 }
 
 bool CredentialStore::_lookup(const std::string& entry, std::string& value) {
@@ -165,9 +171,15 @@ bool CredentialStore::_clear(const std::string& entry) {
 }
 
 void CredentialStore::_fall_back() {
-    const bool was_persistent = _backend == Backend::SECRET_SERVICE;
+    if (_backend == Backend::SECRET_SERVICE) _notice_pending = true;
     _backend = Backend::MEMORY;
-    if (!was_persistent) return;
+}
+
+void CredentialStore::_announce_memory_only(const std::string& value) {
+    // Said once, and only when there is something that will be lost: a run that never
+    // signs in (the scripted modes) prints nothing.
+    if (!_notice_pending || value.empty()) return;
+    _notice_pending = false;
     std::puts("No credential store is available: sign-in will not persist after this run");
     std::fflush(stdout);
 }

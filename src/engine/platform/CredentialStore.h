@@ -7,7 +7,8 @@ typedef struct _GMainContext GMainContext;
 
 // Secrets kept in the desktop's Secret Service (libsecret), one entry per name,
 // scoped to the application. When no service answers, entries live in memory only
-// for this run: they are never written to a plain file.
+// for this run (never in a plain file), and the first secret stored then says so on
+// stdout.
 class CredentialStore {
 public:
     enum class Backend { SECRET_SERVICE, MEMORY };
@@ -35,10 +36,12 @@ private:
     bool _store(const std::string& entry, const std::string& value);
     bool _clear(const std::string& entry);
     void _fall_back();
+    void _announce_memory_only(const std::string& value);
 
     Backend _backend;
     std::string _application;
     GMainContext* _context = nullptr;
+    bool _notice_pending = false;
     // Mirrors every value read or written, so a fall-back keeps what this run knows.
     std::map<std::string, std::string> _memory;
 };

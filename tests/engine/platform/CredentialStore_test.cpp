@@ -17,7 +17,7 @@ TEST(CredentialStore, MemoryEntriesReadBackAndEmptyValuesRemoveThem) {
     EXPECT_FALSE(store.persistent());
 }
 
-TEST(CredentialStore, WithoutASessionBusItKeepsSecretsInMemoryAndSaysSoOnce) {
+TEST(CredentialStore, WithoutASessionBusSecretsStayInMemoryAndTheFirstWriteSaysSo) {
     TempDir home;
     ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", "");
     ScopedEnv no_runtime("XDG_RUNTIME_DIR", home.path().string());
@@ -25,13 +25,19 @@ TEST(CredentialStore, WithoutASessionBusItKeepsSecretsInMemoryAndSaysSoOnce) {
 
     testing::internal::CaptureStdout();
     CredentialStore store;
+    EXPECT_EQ(store.get("guest_token"), "");
+    const std::string after_reading = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
     store.set("guest_token", "g-secret");
+    store.set("access_token", "a-secret");
     const std::string read_back = store.get("guest_token");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string after_writing = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(read_back, "g-secret");
     EXPECT_FALSE(store.persistent());
-    EXPECT_EQ(out, "No credential store is available: sign-in will not persist after this run\n");
+    EXPECT_EQ(after_reading, "") << "nothing is lost yet";
+    EXPECT_EQ(after_writing,
+              "No credential store is available: sign-in will not persist after this run\n");
 }
 
 TEST(CredentialStore, ABusThatDoesNotAnswerFallsBackInsteadOfHanging) {

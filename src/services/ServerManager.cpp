@@ -1,0 +1,179 @@
+#include "services/ServerManager.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/platform/ConfigFile.h"
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/DeviceIdentifier.h"
+#include "engine/platform/Sha256.h"
+#include "services/Global.h"
+
+#ifndef ZARVEL_API_BASE
+#error "ZARVEL_API_BASE comes from the CMake cache variable of the same name"
+#endif
+
+const char* const ServerManager::API_BASE = ZARVEL_API_BASE;
+
+namespace {
+constexpr const char* AUTH = "auth";
+constexpr const char* DEVICE = "device";
+constexpr std::size_t DEVICE_ID_LENGTH = 32;
+
+using Json = nlohmann::ordered_json;
+
+std::string text_or(const Json& record, const char* key, const std::string& fallback) {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_string()) return fallback;
+    return found->get<std::string>();
+}
+
+std::int64_t integer_or(const Json& record, const char* key, std::int64_t fallback) {
+    const auto found = record.find(key);
+    if (found == record.end()) return fallback;
+    if (found->is_number_integer()) return found->get<std::int64_t>();
+    if (!found->is_number_float()) return fallback;
+    const double value = found->get<double>();
+    // Out of range (or not a number) would be undefined as an integer.
+    if (!(value > -9.2e18 && value < 9.2e18)) return fallback;
+    return static_cast<std::int64_t>(value);
+}
+
+bool boolean_or(const Json& record, const char* key, bool fallback) {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_boolean()) return fallback;
+    return found->get<bool>();
+}
+
+std::string unix_time_text() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", std::chrono::duration<double>(now).count());
+    return text;
+}
+}  // namespace
+
+ServerManager::ServerManager(Global& global, std::unique_ptr<CredentialStore> credentials,
+                             SystemInfo system)
+    : SAVE_PATH(global.SAVE_PATH),
+      _global(global),
+      _credentials(std::move(credentials)),
+      _system(std::move(system)) {}
+
+ServerManager::~ServerManager() = default;
+
+void ServerManager::start() {
+    _build_device_info();
+    _load_auth();
+}
+
+void ServerManager::_build_device_info() {
+    char screen[32];
+    std::snprintf(screen, sizeof screen, "%dx%d", _system.screen_width, _system.screen_height);
+    device_info = Json::object();
+    device_info["device_id"] = _device_id();
+    device_info["platform"] = _system.os_name;
+    device_info["os_version"] = _system.os_version;
+    device_info["device_model"] = _system.device_model;
+    device_info["cpu_name"] = _system.processor_name;
+    device_info["ram_mb"] = SystemInfo::memory_mib(_system.physical_memory_bytes);
+    device_info["gpu_name"] = _system.gpu_name;
+    device_info["screen_size"] = screen;
+    device_info["locale"] = "fa_IR";
+    device_info["country"] = "IR";
+    device_info["app_version"] = APP_VERSION;
+}
+
+std::string ServerManager::_device_id() {
+    ConfigFile file;
+    if (file.load(SAVE_PATH) == ConfigFile::LoadResult::LOADED) {
+        std::string stored = file.get_text(DEVICE, "id");
+        if (!stored.empty()) return stored;
+    }
+    const std::string seed = DeviceIdentifier::read() + "_" + unix_time_text();
+    const std::string id = Sha256::hex_digest(seed).substr(0, DEVICE_ID_LENGTH);
+    _global.update_save_file([&id](ConfigFile& save) { save.set_text(DEVICE, "id", id); });
+    return id;
+}
+
+std::string* ServerManager::_token_field(const std::string& entry) {
+    if (entry == "guest_token") return &guest_token;
+    if (entry == "access_token") return &access_token;
+    if (entry == "refresh_token") return &refresh_token;
+    return nullptr;
+}
+
+void ServerManager::_load_auth() {
+    for (const char* entry : TOKEN_ENTRIES)
+        *_token_field(entry) = _credentials->get(entry);
+
+    ConfigFile file;
+    if (file.load(SAVE_PATH) != ConfigFile::LoadResult::LOADED) {
+        user_id = 0;
+        username.clear();
+        is_guest = true;
+        return;
+    }
+    // An older file kept the tokens in the clear: move them into the credential store
+    // and write the file back without them.
+    bool found_tokens = false;
+    for (const char* entry : TOKEN_ENTRIES) {
+        if (!file.has_key(AUTH, entry)) continue;
+        found_tokens = true;
+        const std::string value = file.get_text(AUTH, entry);
+        // An empty old value must not wipe a token the store already holds.
+        if (value.empty()) continue;
+        *_token_field(entry) = value;
+        _credentials->set(entry, value);
+    }
+    if (found_tokens) {
+        _global.update_save_file([](ConfigFile& save) {
+            for (const char* entry : TOKEN_ENTRIES)
+                save.erase_key(AUTH, entry);
+        });
+    }
+    user_id = file.get_int(AUTH, "user_id", 0);
+    username = file.get_text(AUTH, "username", _global.player_username);
+    is_guest = file.get_bool(AUTH, "is_guest", true);
+}
+
+void ServerManager::save_auth(const Json& data) {
+    const Json& record = data.is_object() ? data : Json::object();
+    if (record.contains("guest_token")) {
+        guest_token = text_or(record, "guest_token", {});
+        _credentials->set("guest_token", guest_token);
+    }
+    access_token = text_or(record, "access_token", {});
+    refresh_token = text_or(record, "refresh_token", {});
+    _credentials->set("access_token", access_token);
+    _credentials->set("refresh_token", refresh_token);
+
+    const auto user_found = record.find("user");
+    const Json user =
+        user_found != record.end() && user_found->is_object() ? *user_found : Json::object();
+    user_id = integer_or(user, "id", 0);
+    username = text_or(user, "username", _global.player_username);
+    is_guest = boolean_or(user, "is_guest", true);
+
+    _global.update_save_file([this](ConfigFile& save) {
+        save.set_int(AUTH, "user_id", user_id);
+        save.set_text(AUTH, "username", username);
+        save.set_bool(AUTH, "is_guest", is_guest);
+    });
+}
+
+void ServerManager::clear_auth() {
+    access_token.clear();
+    refresh_token.clear();
+    guest_token.clear();
+    username.clear();
+    user_id = 0;
+    is_guest = true;
+    for (const char* entry : TOKEN_ENTRIES)
+        _credentials->remove(entry);
+    _global.update_save_file([](ConfigFile& save) { save.erase_section(AUTH); });
+}
+
+std::vector<std::string> ServerManager::auth_headers() const {
+    return {"Content-Type: application/json", "Authorization: Bearer " + access_token};
+}
