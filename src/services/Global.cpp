@@ -39,9 +39,6 @@ std::filesystem::path Global::default_save_path() {
     return located.empty() ? std::filesystem::path() : located / "save.cfg";
 }
 
-Global::Global(std::filesystem::path save_path)
-    : Global(std::move(save_path), AtomicFileWriter::system()) {}
-
 Global::Global(std::filesystem::path save_path, const AtomicFileWriter& writer)
     : SAVE_PATH(std::move(save_path)), _writer(writer), _random(Random::clock_seed()) {}
 

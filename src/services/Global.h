@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/platform/AtomicFileWriter.h"
 
-class AtomicFileWriter;
 class ConfigFile;
 
 // The player's progress and settings, loaded once from the save file when the service
@@ -31,9 +31,9 @@ public:
     // save.cfg in the per-user data directory, which is created when missing.
     static std::filesystem::path default_save_path();
 
-    explicit Global(std::filesystem::path save_path);
     // `writer` must outlive the service; tests pass one that fails on demand.
-    Global(std::filesystem::path save_path, const AtomicFileWriter& writer);
+    explicit Global(std::filesystem::path save_path,
+                    const AtomicFileWriter& writer = AtomicFileWriter::system());
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
 
