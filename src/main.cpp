@@ -21,6 +21,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/Gui.h"
 #include "game/GameManager.h"
 #include "game/MainScene.h"
 #include "services/Services.h"
@@ -115,6 +116,8 @@ public:
 private:
     Clock _clock;
     SceneTree _tree;
+    // Pointer events reach the UI's controls before the game.
+    Gui _gui{_tree};
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
 };

@@ -9,9 +9,11 @@
 #include "engine/render/Light3D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldEnvironment.h"
-#include "game/FollowCamera.h"
+#include "game/CameraController.h"
+#include "game/InputController.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
+#include "game/ui/PauseMenu.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -74,18 +76,18 @@ void GameManager::_ready() {
 
 void GameManager::_find_children() {
     player = dynamic_cast<Player*>(find_child("Player"));
-    camera = find_child("CameraController");
-    input_controller = find_child("InputController");
+    camera = dynamic_cast<CameraController*>(find_child("CameraController"));
+    input_controller = dynamic_cast<InputController*>(find_child("InputController"));
     track_generator = dynamic_cast<TrackGenerator*>(find_child("TrackGenerator"));
 }
 
 void GameManager::_wire_children() {
     if (track_generator) track_generator->target = player;
     if (player) player->track = track_generator;
-    if (auto* follow =
-            camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
-        follow->target = player;
-        follow->track = track_generator;
+    if (camera) camera->track = track_generator;
+    if (input_controller) {
+        input_controller->player = player;
+        input_controller->camera = camera;
     }
 }
 
@@ -151,19 +153,19 @@ void GameManager::pause_game() {
     if (state != State::PLAYING) return;
     state = State::PAUSED;
     tree()->set_paused(true);
-    // The pause panel shows here.
+    if (pause_menu) pause_menu->show();
 }
 
 void GameManager::resume_game() {
     if (state != State::PAUSED) return;
     tree()->set_paused(false);
-    // The pause panel hides here.
+    if (pause_menu) pause_menu->hide();
     state = State::PLAYING;
 }
 
 void GameManager::_ensure_unpaused() {
     tree()->set_paused(false);
-    // The pause panel hides here.
+    if (pause_menu) pause_menu->hide();
 }
 
 // --- The run loop.
@@ -363,19 +365,27 @@ void GameManager::_build_environment() {
     world.environment->ambient_light_energy = 0.6f;
 }
 
-void GameManager::_build_ui() {}
+void GameManager::_build_ui() {
+    auto& layer = create_child<Node>("UI");
+    layer.set_process_mode(ProcessMode::ALWAYS);
+    pause_menu = &layer.create_child<PauseMenu>();
+    _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
+    _connections.push_back(pause_menu->restart_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(pause_menu->menu_pressed.connect([this] { go_to_menu(); }));
+}
 
 void GameManager::_flash_screen() {}
 
 // --- Calls into the camera and the input controller.
 
-void GameManager::_camera_add_shake(double /*amount*/) {}
-
-void GameManager::_camera_snap_to_target() {
-    if (auto* follow =
-            camera ? dynamic_cast<FollowCamera*>(camera->find_child("FollowCamera")) : nullptr) {
-        follow->snap_to_target();
-    }
+void GameManager::_camera_add_shake(double amount) {
+    if (camera) camera->add_shake(static_cast<float>(amount));
 }
 
-void GameManager::_input_set_active(bool /*active*/) {}
+void GameManager::_camera_snap_to_target() {
+    if (camera) camera->snap_to_target();
+}
+
+void GameManager::_input_set_active(bool active) {
+    if (input_controller) input_controller->set_active(active);
+}

@@ -9,6 +9,9 @@
 #include "engine/core/Signal.h"
 #include "engine/input/Input.h"
 
+class CameraController;
+class InputController;
+class PauseMenu;
 class Player;
 class Renderer;
 class TrackGenerator;
@@ -38,9 +41,11 @@ public:
 
     // The four children, found by name when the scene starts.
     Player* player = nullptr;
-    Node* camera = nullptr;
-    Node* input_controller = nullptr;
+    CameraController* camera = nullptr;
+    InputController* input_controller = nullptr;
     TrackGenerator* track_generator = nullptr;
+    // Owned through the UI layer.
+    PauseMenu* pause_menu = nullptr;
 
     // The view the scripted modes capture; none when headless.
     void set_renderer(Renderer* renderer) { _renderer = renderer; }

@@ -1,0 +1,121 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/input/SdlInput.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/ui/Gui.h"
+#include "game/GameManager.h"
+#include "game/MainScene.h"
+#include "game/Player.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+// The whole game in a real window: SDL's own queue carries the key events, the input
+// layer polls them as the program's loop does, and the GL renderer draws each frame.
+// Time is simulated, one tick per frame, so the run is the same every time.
+struct WindowedGame : ::testing::Test {
+    HeadlessScene scene;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<SdlInput> input;
+    std::unique_ptr<Gui> gui;
+    GameManager* game = nullptr;
+
+    void SetUp() override {
+        WindowOptions options;
+        options.size = {360, 640};
+        options.vsync = false;
+        std::string error;
+        window = Window::open(options, error);
+        ASSERT_TRUE(window) << error;
+        renderer = std::make_unique<GLRenderer>(*window);
+        input = std::make_unique<SdlInput>(scene.tree, window->sdl_window());
+        gui = std::make_unique<Gui>(scene.tree);
+        game = &scene.root().add_child(make_main_scene({}, false));
+        game->set_renderer(renderer.get());
+        frames(5);  // lets the window's own events (exposure, focus) pass
+        game->start_endless();
+    }
+
+    void TearDown() override {
+        // The scene goes before the input layer and the window that feed it.
+        while (scene.root().child_count() > 0) {
+            scene.root().remove_child(*scene.root().child(scene.root().child_count() - 1));
+        }
+        gui.reset();
+        input.reset();
+        renderer.reset();
+        window.reset();
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_FALSE(input->poll());
+            scene.run_frame();
+            renderer->render(scene.tree, 1.0f);
+            window->swap();
+        }
+    }
+
+    void push_key(SDL_Keycode key, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = window->id();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void press_key(SDL_Keycode key) {
+        push_key(key, true);
+        push_key(key, false);
+    }
+
+    glm::vec3 ball() const { return game->player->global_position(); }
+};
+
+TEST_F(WindowedGame, KeysSteerAndEscapePausesAndResumes) {
+    frames(30);
+    ASSERT_EQ(game->state, GameManager::State::PLAYING);
+    const glm::vec3 rolling = ball();
+    EXPECT_LT(rolling.z, -1.0f);  // rolling forward along the first, straight segments
+    EXPECT_NEAR(rolling.x, 0.0f, 0.05f);
+
+    // Hold right for half a second: the target moves 3.5 units, the ball follows.
+    push_key(SDLK_RIGHT, true);
+    frames(30);
+    push_key(SDLK_RIGHT, false);
+    frames(60);
+    EXPECT_NEAR(game->player->target_offset, 3.5, 0.15);
+    EXPECT_GT(ball().x, 2.5f);
+    const double steered = game->player->target_offset;
+    frames(10);
+    EXPECT_EQ(game->player->target_offset, steered);  // released: nothing more
+
+    // Escape pauses: the game stands still, keys steer nothing.
+    press_key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(game->state, GameManager::State::PAUSED);
+    EXPECT_TRUE(scene.tree.paused());
+    const glm::vec3 paused_at = ball();
+    push_key(SDLK_LEFT, true);
+    frames(30);
+    push_key(SDLK_LEFT, false);
+    frames(1);
+    EXPECT_EQ(ball(), paused_at);
+    EXPECT_EQ(game->player->target_offset, steered);
+
+    // And again resumes the same run.
+    press_key(SDLK_ESCAPE);
+    frames(20);
+    EXPECT_EQ(game->state, GameManager::State::PLAYING);
+    EXPECT_FALSE(scene.tree.paused());
+    EXPECT_LT(ball().z, paused_at.z - 1.0f);
+}
+
+}  // namespace
