@@ -138,6 +138,42 @@ TEST_F(SdlInputFixture, QuitAndFocusLossAreReported) {
     EXPECT_TRUE(sdl.handle_event(quit));
 }
 
+TEST_F(SdlInputFixture, ControllerEventsDriveTheActions) {
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = -32768;
+    sdl.handle_event(axis);
+    EXPECT_FLOAT_EQ(tree.input().get_action_strength("steer_left"), 1.0f);
+    axis.caxis.value = 16384;  // half way right: 0.5 of travel, 0.375 past the dead zone
+    sdl.handle_event(axis);
+    EXPECT_FLOAT_EQ(tree.input().get_action_strength("steer_left"), 0.0f);
+    EXPECT_NEAR(tree.input().get_action_strength("steer_right"), 0.375f, 1e-3f);
+
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    sdl.handle_event(button);
+    EXPECT_TRUE(tree.input().is_action_pressed("ui_cancel"));
+    // An unplugged controller lets go of what it held; the keyboard keeps its keys.
+    key(SDLK_d, true);
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 12345;  // not one we opened: nothing to close
+    sdl.handle_event(removed);
+    EXPECT_TRUE(tree.input().is_action_pressed("ui_cancel"));
+    tree.input().release_joypads();
+    EXPECT_FALSE(tree.input().is_action_pressed("ui_cancel"));
+    EXPECT_TRUE(tree.input().is_action_pressed("steer_right"));
+    // A device index SDL does not know opens nothing.
+    const std::size_t open = sdl.controller_count();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = 99;
+    sdl.handle_event(added);
+    EXPECT_EQ(sdl.controller_count(), open);
+}
+
 TEST_F(SdlInputFixture, PollDrainsPushedEvents) {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
