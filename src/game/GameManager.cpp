@@ -14,6 +14,7 @@
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
 #include "game/ui/PauseMenu.h"
+#include "services/API.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -213,7 +214,10 @@ void GameManager::_on_player_died() {
     const bool is_record = final_score > progress.high_score;
     if (is_record) progress.high_score = final_score;
     progress.save_game();
-    // Online: when is_record and neither _autotest nor _soak, the record upload starts here.
+    // The scripted modes never reach the backend.
+    if (is_record && !_autotest && !_soak) {
+        api().start(api().save_player_data(final_score, 1, API::Record::object()));
+    }
     // HUD: hide.
     if (_autotest) {
         std::printf("[autotest] DIED score=%d coins=%d record=%s\n", final_score, _run_coins,

@@ -30,7 +30,10 @@ Services::Services(const ServiceContext& context) {
     _skin_manager =
         std::make_unique<SkinManager>(*_global, [this]() -> SignalBus& { return *_signal_bus; });
     _signal_bus = std::make_unique<SignalBus>();
-    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, ServerManager::API_BASE);
+    const std::string api_base =
+        context.api_base.empty() ? std::string(ServerManager::API_BASE) : context.api_base;
+    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, api_base,
+                                 context.api_ca_file);
 }
 
 Services::~Services() {

@@ -17,6 +17,10 @@ struct ServiceContext {
     bool headless = false;
     // The graphics adapter as the GL context reports it; empty without one.
     std::string gpu_name = {};
+    // The backend and the certificate authorities it is checked against; empty means
+    // the build's API_BASE and the system's authorities. Tests point these at loopback.
+    std::string api_base = {};
+    std::string api_ca_file = {};
 };
 
 // The six global services: created in this order before the main scene, destroyed

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/SceneTree.h"
@@ -30,6 +31,28 @@ std::size_t append_received(char* data, std::size_t size, std::size_t count, voi
 void ensure_curl_global() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
+}
+
+// Names under ".invalid" never resolve (RFC 6761), so no lookup is sent for them: a
+// build with the default backend plays offline without touching the network.
+bool never_resolves(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    char* host = nullptr;
+    bool reserved = false;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        std::string name(host);
+        while (!name.empty() && name.back() == '.')
+            name.pop_back();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        reserved = name == "invalid" ||
+                   (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return reserved;
 }
 
 bool set_method(CURL* easy, const std::string& method, const std::string& body) {
@@ -162,6 +185,10 @@ void HttpClient::_finish(Transfer& transfer, int curl_code) {
 }
 
 bool HttpClient::Awaiter::await_suspend(std::coroutine_handle<> awaiting) {
+    if (never_resolves(_request.url)) {
+        _response = Response{Result::CONNECTION_FAILED, 0, {}};
+        return false;
+    }
     _handle = awaiting;
     if (_client && _client->_start(*this)) return true;
     _handle = {};

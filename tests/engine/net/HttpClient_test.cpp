@@ -187,3 +187,25 @@ TEST_F(HttpClientTest, SeveralRequestsRunAtOnce) {
     EXPECT_FALSE(slow_reply.has_value());
 }
 }  // namespace
+
+TEST(HttpClientReservedNames, HostsUnderInvalidFailWithoutALookup) {
+    Clock clock{Clock::Mode::SIMULATED};
+    SceneTree tree{clock};
+    HttpClient client(tree);
+    for (const char* url : {"https://api.zarvel.invalid/api/x", "https://INVALID./api",
+                            "https://a.b.Invalid:8443/api"}) {
+        SCOPED_TRACE(url);
+        std::optional<HttpClient::Response> reply;
+        auto fetch = [](HttpClient& client, std::string url,
+                        std::optional<HttpClient::Response>& out) -> Task<> {
+            HttpClient::Request request;
+            request.url = std::move(url);
+            out = co_await client.send(std::move(request));
+        };
+        Task<> task = fetch(client, url, reply);
+        task.start();
+        ASSERT_TRUE(reply.has_value()) << "decided at once";
+        EXPECT_EQ(reply->result, HttpClient::Result::CONNECTION_FAILED);
+        EXPECT_EQ(client.in_flight(), 0u);
+    }
+}
