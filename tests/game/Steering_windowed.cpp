@@ -8,6 +8,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/ui/Gui.h"
+#include "game/CameraController.h"
 #include "game/GameManager.h"
 #include "game/MainScene.h"
 #include "game/Player.h"
@@ -76,6 +77,26 @@ struct WindowedGame : ::testing::Test {
         push_key(key, false);
     }
 
+    // `at` in pixels of the view; SDL's mouse events are in window units.
+    void push_mouse(Uint32 type, glm::vec2 at) {
+        const glm::vec2 scale = glm::vec2(window->size()) / glm::vec2(window->drawable_size());
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = window->id();
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = static_cast<Sint32>(at.x * scale.x);
+            event.motion.y = static_cast<Sint32>(at.y * scale.y);
+        } else {
+            event.button.windowID = window->id();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<Sint32>(at.x * scale.x);
+            event.button.y = static_cast<Sint32>(at.y * scale.y);
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
     glm::vec3 ball() const { return game->player->global_position(); }
 };
 
@@ -116,6 +137,25 @@ TEST_F(WindowedGame, KeysSteerAndEscapePausesAndResumes) {
     EXPECT_EQ(game->state, GameManager::State::PLAYING);
     EXPECT_FALSE(scene.tree.paused());
     EXPECT_LT(ball().z, paused_at.z - 1.0f);
+}
+
+TEST_F(WindowedGame, DraggingTheBallWithTheMouseSteers) {
+    frames(10);
+    const glm::vec2 ball_at = game->camera->screen_position(ball());
+    const float width = static_cast<float>(window->drawable_size().x);
+    ASSERT_GT(ball_at.x, 0.0f);
+    ASSERT_LT(ball_at.x, width);
+    // A slide of 11.75% of the view's width to the left: one lane.
+    push_mouse(SDL_MOUSEBUTTONDOWN, ball_at);
+    frames(1);
+    push_mouse(SDL_MOUSEMOTION, ball_at - glm::vec2(0.06f * width, 0.0f));
+    push_mouse(SDL_MOUSEMOTION, ball_at - glm::vec2(0.1175f * width, 0.0f));
+    frames(1);
+    push_mouse(SDL_MOUSEBUTTONUP, ball_at - glm::vec2(0.1175f * width, 0.0f));
+    frames(60);
+    // Whole window units round the slide by up to a pixel.
+    EXPECT_NEAR(game->player->target_offset, -2.2, 18.72 / width + 0.01);
+    EXPECT_LT(ball().x, -1.5f);
 }
 
 }  // namespace
