@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "services/Global.h"
+
 namespace {
 constexpr double lerp(double from, double to, double weight) {
     return from + (to - from) * weight;
 }
-constexpr float LANE_WIDTH = 2.2f;
 }  // namespace
 
 int SegmentLayout::blocked_lane_count(double roll, double difficulty) {
@@ -17,13 +18,13 @@ int SegmentLayout::blocked_lane_count(double roll, double difficulty) {
     return 1;
 }
 
-int SegmentLayout::obstacle_type_for(double t) {
-    if (t < 0.25) return ASTEROID;
-    if (t < 0.45) return GUARDBLOCK;
-    if (t < 0.6) return CRYSTAL;
-    if (t < 0.75) return BEAM;
-    if (t < 0.9) return SLIDER;
-    return CRUSHER;
+Obstacle::Type SegmentLayout::obstacle_type_for(double t) {
+    if (t < 0.25) return Obstacle::ASTEROID;
+    if (t < 0.45) return Obstacle::GUARDBLOCK;
+    if (t < 0.6) return Obstacle::CRYSTAL;
+    if (t < 0.75) return Obstacle::BEAM;
+    if (t < 0.9) return Obstacle::SLIDER;
+    return Obstacle::CRUSHER;
 }
 
 SegmentLayout::ItemKind SegmentLayout::item_kind(double roll, double difficulty) {
@@ -35,7 +36,7 @@ SegmentLayout::ItemKind SegmentLayout::item_kind(double roll, double difficulty)
 }
 
 float SegmentLayout::lane_x(int lane) {
-    return (static_cast<float>(lane) - static_cast<float>(LANES - 1) * 0.5f) * LANE_WIDTH;
+    return static_cast<float>(Global::lane_to_x(lane));
 }
 
 bool SegmentLayout::is_blocked(int lane) const {

@@ -4,26 +4,28 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "game/Obstacle.h"
+#include "services/Global.h"
+
 // What one placement lays on a segment: the blocked lanes with their obstacle types,
 // the coin row, the item, the booster pad and the three floating decorations. It is
 // drawn from the track's generator in a fixed order, so a seed always gives the same
 // track; drawing allocates nothing.
 struct SegmentLayout {
-    static constexpr int LANES = 3;
+    static constexpr int LANES = Global::LANE_COUNT;
     static constexpr int DECOR_SLOTS = 3;
     static constexpr int FIRST_LAYOUT_INDEX_WITH_HAZARDS = 3;
     static constexpr int NO_LANE = -1;
     static constexpr int NO_ITEM = -1;
     static constexpr int MAX_BLOCKED = LANES - 1;
 
-    // Values of Obstacle::Type and PowerUp::Type, which the track converts back.
-    enum ObstacleType { ASTEROID = 0, CRYSTAL, BEAM, SLIDER, CRUSHER, GUARDBLOCK };
+    // Values of PowerUp::Type.
     enum ItemType { SHIELD = 0, MAGNET, BOOST, BLIND, INVERT, QUAKE };
     enum class ItemKind { NONE, GOOD, TRAP };
 
     struct PendingObstacle {
         int lane = 0;
-        int type = ASTEROID;
+        Obstacle::Type type = Obstacle::ASTEROID;
     };
 
     struct Decoration {
@@ -48,7 +50,7 @@ struct SegmentLayout {
 
     // --- The rules behind single draws.
     static int blocked_lane_count(double roll, double difficulty);
-    static int obstacle_type_for(double t);
+    static Obstacle::Type obstacle_type_for(double t);
     static ItemKind item_kind(double roll, double difficulty);
     static float lane_x(int lane);
 
@@ -104,7 +106,7 @@ void SegmentLayout::_draw_obstacles(Rng& rng, double difficulty) {
         for (int j = pick; j + 1 < lanes_left; ++j)
             lanes[j] = lanes[j + 1];
         --lanes_left;
-        const int type = obstacle_type_for(rng.randf());
+        const Obstacle::Type type = obstacle_type_for(rng.randf());
         pending[pending_count++] = {lane, type};
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "game/Obstacle.h"
 
 namespace {
 double lerp(double from, double to, double weight) {
@@ -39,6 +40,11 @@ void TrackGenerator::_build_look() {
     _look.floor_mesh = primitives::box({{width, 1.0f, length}}, floor_material);
     _look.joint_mesh = primitives::box({JOINT_SIZE}, floor_material);
     _look.edge_mesh = primitives::box({{0.12f, 0.06f, length}}, edge_material);
+    // A plain low-poly rock for the floating decoration.
+    auto rock_material = std::make_shared<Material>();
+    rock_material->albedo_color = {0.42f, 0.38f, 0.5f, 1.0f};
+    rock_material->roughness = 1.0f;
+    _look.decor_mesh = primitives::sphere({1.0f, 2.0f, 7, 4}, rock_material);
 }
 
 void TrackGenerator::build_world() {
@@ -193,17 +199,67 @@ void TrackGenerator::_physics_process(double delta) {
     _animate_decor(delta);
 }
 
-// --- Population and reveal. The slots are switched off here; the layout of coins,
-// items, pads, obstacles and decorations is drawn from _rng by the population code.
+// --- Population and reveal.
 
-void TrackGenerator::_populate(TrackSegment& seg, int /*index*/) {
-    seg.revealed = true;
+void TrackGenerator::_populate(TrackSegment& seg, int index) {
+    for (Obstacle* obstacle : seg.obstacles)
+        obstacle->deactivate();
+    // Switching off draws nothing, so drawing the layout after it keeps the draw order.
+    const SegmentLayout layout =
+        SegmentLayout::draw(_rng, index, difficulty, seg.event == CurveEvent::STRAIGHT);
+    seg.pending = layout.pending;
+    seg.pending_count = layout.pending_count;
+    seg.revealed = false;
+    for (std::size_t i = 0; i < seg.decor.size(); ++i)
+        _place_decoration(seg.decor[i], layout.decor[i]);
 }
 
-void TrackGenerator::_reveal_pending(const glm::vec3& /*forward*/) {}
+void TrackGenerator::_place_decoration(TrackSegment::Decoration& slot,
+                                       const SegmentLayout::Decoration& placed) {
+    // A hidden decoration keeps its old values; it does not move until shown again.
+    slot.node->set_visible(placed.shown);
+    if (!placed.shown) return;
+    slot.euler = placed.euler;
+    slot.scale = placed.scale;
+    slot.base_y = placed.position.y;
+    slot.spin = placed.spin;
+    slot.bob_amp = placed.bob_amp;
+    slot.bob_speed = placed.bob_speed;
+    slot.bob_phase = placed.bob_phase;
+    slot.node->set_position(placed.position);
+    slot.node->set_rotation_scale(slot.euler, slot.scale);
+}
+
+void TrackGenerator::_reveal_pending(const glm::vec3& forward) {
+    const glm::vec3 at = target->global_position();
+    for (TrackSegment* seg : _segments) {
+        if (seg->revealed) continue;
+        // A segment whose centre is already behind the ball counts as within reach.
+        const double ahead = glm::dot(seg->position() - at, forward);
+        if (ahead >= OBSTACLE_REVEAL_DIST) continue;
+        for (int i = 0; i < seg->pending_count; ++i) {
+            const SegmentLayout::PendingObstacle& record = seg->pending[i];
+            seg->obstacles[record.lane]->activate(record.type, _rng);
+        }
+        seg->revealed = true;
+    }
+}
 
 void TrackGenerator::_animate_decor(double delta) {
     _decor_time += delta;
+    const auto dt = static_cast<float>(delta);
+    for (TrackSegment* seg : _segments) {
+        for (TrackSegment::Decoration& slot : seg->decor) {
+            if (!slot.node->visible()) continue;
+            slot.euler += slot.spin * dt;
+            slot.node->set_rotation_scale(slot.euler, slot.scale);
+            glm::vec3 position = slot.node->position();
+            position.y = slot.base_y + std::sin(static_cast<float>(_decor_time) * slot.bob_speed +
+                                                slot.bob_phase) *
+                                           slot.bob_amp;
+            slot.node->set_position(position);
+        }
+    }
 }
 
 // --- Backdrop.

@@ -92,6 +92,7 @@ private:
 
     // --- Population and reveal of a segment's slots.
     void _populate(TrackSegment& seg, int index);
+    void _place_decoration(TrackSegment::Decoration& slot, const SegmentLayout::Decoration& placed);
     void _reveal_pending(const glm::vec3& forward);
     void _animate_decor(double delta);
 

@@ -3,7 +3,9 @@
 #include "engine/physics/StaticBody3D.h"
 #include "engine/render/MeshInstance3D.h"
 #include "game/CollisionLayers.h"
+#include "game/Obstacle.h"
 #include "game/TrackGenerator.h"
+#include "services/Global.h"
 
 namespace {
 StaticBody3D& add_track_body(Node3D& parent, const char* name, const glm::vec3& size,
@@ -34,5 +36,17 @@ TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
         auto& strip = create_child<MeshInstance3D>(side < 0 ? "EdgeLeft" : "EdgeRight");
         strip.mesh = look.edge_mesh;
         strip.set_position({side * width * 0.5f, 0.02f, 0.0f});
+    }
+
+    for (int lane = 0; lane < SegmentLayout::LANES; ++lane) {
+        auto& obstacle = create_child<Obstacle>();
+        obstacle.set_position({static_cast<float>(Global::lane_to_x(lane)), 0.0f, 0.0f});
+        obstacles[lane] = &obstacle;
+    }
+    for (Decoration& slot : decor) {
+        auto& asteroid = create_child<MeshInstance3D>("Decoration");
+        asteroid.mesh = look.decor_mesh;
+        asteroid.set_visible(false);
+        slot.node = &asteroid;
     }
 }

@@ -38,13 +38,13 @@ TEST(SegmentLayoutRules, BlockedLaneCountFollowsTheDifficulty) {
 TEST(SegmentLayoutRules, ObstacleTypeByShare) {
     struct Case {
         double t;
-        int type;
+        Obstacle::Type type;
     };
     const Case cases[] = {
-        {0.0, Layout::ASTEROID},      {0.2499, Layout::ASTEROID}, {0.25, Layout::GUARDBLOCK},
-        {0.4499, Layout::GUARDBLOCK}, {0.45, Layout::CRYSTAL},    {0.5999, Layout::CRYSTAL},
-        {0.6, Layout::BEAM},          {0.7499, Layout::BEAM},     {0.75, Layout::SLIDER},
-        {0.8999, Layout::SLIDER},     {0.9, Layout::CRUSHER},     {0.9999, Layout::CRUSHER},
+        {0.0, Obstacle::ASTEROID},      {0.2499, Obstacle::ASTEROID}, {0.25, Obstacle::GUARDBLOCK},
+        {0.4499, Obstacle::GUARDBLOCK}, {0.45, Obstacle::CRYSTAL},    {0.5999, Obstacle::CRYSTAL},
+        {0.6, Obstacle::BEAM},          {0.7499, Obstacle::BEAM},     {0.75, Obstacle::SLIDER},
+        {0.8999, Obstacle::SLIDER},     {0.9, Obstacle::CRUSHER},     {0.9999, Obstacle::CRUSHER},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Layout::obstacle_type_for(c.t), c.type) << c.t;
@@ -80,9 +80,9 @@ TEST(SegmentLayoutDraw, TwoBlockedLanesPutCoinsItemAndPadInTheOneFreeLane) {
     const Layout layout = Layout::draw(rng, 5, 0.0, true);
     ASSERT_EQ(layout.pending_count, 2);
     EXPECT_EQ(layout.pending[0].lane, 0);
-    EXPECT_EQ(layout.pending[0].type, Layout::ASTEROID);
+    EXPECT_EQ(layout.pending[0].type, Obstacle::ASTEROID);
     EXPECT_EQ(layout.pending[1].lane, 1);
-    EXPECT_EQ(layout.pending[1].type, Layout::CRYSTAL);
+    EXPECT_EQ(layout.pending[1].type, Obstacle::CRYSTAL);
     EXPECT_EQ(layout.coin_lane, 2);
     EXPECT_EQ(layout.item_lane, 2);
     EXPECT_EQ(layout.item_type, Layout::MAGNET);

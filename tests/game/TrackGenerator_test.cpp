@@ -52,11 +52,12 @@ TEST_F(TrackFixture, BuildWorldTwiceKeepsTheRingAndDoesNotReset) {
     scene.run_ticks(1);
     ASSERT_EQ(track.next_index(), 11);
     const glm::vec3 front = origin(0);
+    const std::size_t bodies = scene.physics.body_count();
     track.build_world();
     EXPECT_EQ(track.segments().size(), 10u);
     EXPECT_EQ(track.next_index(), 11);
     EXPECT_EQ(origin(0), front);
-    EXPECT_EQ(scene.physics.body_count(), 20u) << "a floor and a joint per segment";
+    EXPECT_EQ(scene.physics.body_count(), bodies) << "the second call builds nothing";
 }
 
 TEST_F(TrackFixture, FrontSegmentIsRecycledOnceTheBallIsSixteenPastItsEnd) {
