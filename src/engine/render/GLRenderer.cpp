@@ -18,6 +18,7 @@
 #include "engine/render/PostProcess.h"
 #include "engine/render/RenderInterpolation.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/SkyRenderer.h"
 #include "engine/render/SurfaceShader.h"
 #include "engine/render/Texture.h"
@@ -77,7 +78,9 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     _stats = {};
     _camera = nullptr;
     _environment = nullptr;
+    _shadow_light = nullptr;
     _frame.light_count = 0;
+    _frame.shadow_light = -1;
     ++_frame.serial;
     _opaque.clear();
     _blended.clear();
@@ -101,7 +104,11 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (_camera && ready()) _draw_world(environment);
+    if (_camera && ready()) {
+        _draw_shadow_map();
+        _scene->bind();
+        _draw_world(environment);
+    }
     if (!environment.sky) _sky->release();
 
     const RenderTarget* scene = _scene.get();
@@ -123,6 +130,10 @@ void GLRenderer::_draw_world(const Environment& environment) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
+    if (_frame.shadow_light >= 0) {
+        glActiveTexture(GL_TEXTURE0 + StandardProgram::SHADOW_UNIT);
+        glBindTexture(GL_TEXTURE_2D, _shadow_map->texture());
+    }
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.program != b.program ? a.program < b.program : a.mesh < b.mesh;
     });
@@ -141,6 +152,28 @@ void GLRenderer::_draw_world(const Environment& environment) {
     glDepthMask(GL_TRUE);
 }
 
+void GLRenderer::_draw_shadow_map() {
+    if (!_shadow_light) return;
+    if (!_shadow_map) _shadow_map = std::make_unique<ShadowMap>();
+    if (!_shadow_map->ready()) {
+        _frame.shadow_light = -1;
+        return;
+    }
+    const glm::ivec2 size = _scene->size();
+    const float max_distance = std::max(_shadow_light->shadow_max_distance, 1.0f);
+    _frame.shadow_matrix = ShadowMap::fit(
+        _camera_transform, _camera->fov_degrees, static_cast<float>(size.x) / size.y,
+        _frame.light_directions[_frame.shadow_light], max_distance, _shadow_map->size());
+    _frame.shadow_bias = std::max(_shadow_light->shadow_bias, 0.0f);
+    _frame.shadow_spread = std::max(_shadow_light->shadow_blur, 0.0f) / _shadow_map->size();
+    _frame.shadow_max_distance = max_distance;
+    _shadow_map->begin(_frame.shadow_matrix);
+    for (const DrawItem& item : _opaque) {
+        if (item.casts_shadow) _shadow_map->draw(*item.mesh, item.surface, item.model);
+    }
+    _shadow_map->end();
+}
+
 void GLRenderer::_gather(Node& node, bool visible, float fraction) {
     if (Node3D* spatial = node.as_node3d()) {
         visible = visible && spatial->visible();
@@ -150,6 +183,10 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
             if (visible && _frame.light_count < StandardProgram::MAX_DIRECTIONAL_LIGHTS) {
                 const Transform3D global = interpolated_global_transform(*light, fraction);
                 const int index = _frame.light_count++;
+                if (light->shadow_enabled && !_shadow_light) {
+                    _shadow_light = light;
+                    _frame.shadow_light = index;
+                }
                 _frame.light_directions[index] = glm::normalize(global.basis[2]);
                 _frame.light_colors[index] =
                     color_space::srgb_to_linear(light->color) * light->energy;
@@ -179,7 +216,8 @@ void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
         if (mesh.surfaces()[surface].count == 0) continue;
         const Material* material = instance.material_for_surface(surface);
         if (!material) material = &_default_material;
-        const DrawItem item{&_program_for(*material), &mesh, surface, material, model, 0.0f};
+        const DrawItem item{&_program_for(*material), &mesh, surface, material, model, 0.0f,
+                            instance.cast_shadow};
         if (material->blend == Material::Blend::OPAQUE) {
             _opaque.push_back(item);
         } else {

@@ -14,6 +14,7 @@
 #include "engine/render/StandardProgram.h"
 
 class Camera3D;
+class DirectionalLight3D;
 class FullScreenTriangle;
 class GpuMesh;
 class GpuTexture;
@@ -22,6 +23,7 @@ class MeshInstance3D;
 class Node;
 class PostProcess;
 class RenderTarget;
+class ShadowMap;
 class SkyRenderer;
 class SurfaceShader;
 class Texture;
@@ -92,6 +94,7 @@ private:
         const Material* material;
         glm::mat4 model;
         float depth;  // along the camera's view, for sorting blended surfaces
+        bool casts_shadow;
     };
 
     void _gather(Node& node, bool visible, float fraction);
@@ -99,6 +102,7 @@ private:
     StandardProgram& _program_for(const Material& material);
     void _prepare_frame(const Environment& environment, float fraction, float time);
     void _draw_world(const Environment& environment);
+    void _draw_shadow_map();
     void _draw(const DrawItem& item);
     void _apply_state(const Material& material);
     const GpuTexture& _texture_or(const std::shared_ptr<Texture>& texture,
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<StandardProgram> _standard;
     std::unique_ptr<PostProcess> _post;
     std::unique_ptr<SkyRenderer> _sky;
+    std::unique_ptr<ShadowMap> _shadow_map;   // made when a light first casts shadows
     std::unique_ptr<RenderTarget> _scene;     // HDR, depth, maybe multisampled
     std::unique_ptr<RenderTarget> _resolved;  // HDR, when the scene is multisampled
     std::unique_ptr<RenderTarget> _output;    // the display frame
@@ -125,6 +130,7 @@ private:
     Camera3D* _camera = nullptr;
     Transform3D _camera_transform;
     const Environment* _environment = nullptr;
+    const DirectionalLight3D* _shadow_light = nullptr;
     StandardProgram::Frame _frame;
     glm::mat4 _sky_inverse_view_projection{1.0f};
     std::vector<DrawItem> _opaque;

@@ -13,4 +13,11 @@ public:
     glm::vec3 color{1.0f};
     float energy = 1.0f;
     bool shadow_enabled = false;
+    // One orthographic shadow map covers the view out to this distance from the camera.
+    float shadow_max_distance = 100.0f;
+    // How far, in world units, a lit point is moved toward the light before it is
+    // tested (against shadow acne).
+    float shadow_bias = 0.04f;
+    // Softness of the shadow's edge, in shadow-map texels.
+    float shadow_blur = 1.0f;
 };

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::string_view DESKTOP_HEADER = "#version 330 core\n";
 constexpr std::string_view ES_HEADER =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2DShadow;\n";
 
 std::string info_log(GLuint object, bool is_program) {
     GLint length = 0;

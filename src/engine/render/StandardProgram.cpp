@@ -52,6 +52,12 @@ uniform vec3 u_light_colors[MAX_LIGHTS];
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform float u_time;
+uniform int u_shadow_light;
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_bias;
+uniform float u_shadow_spread;
+uniform float u_shadow_max_distance;
+uniform sampler2DShadow u_shadow_map;
 
 uniform vec4 u_albedo;
 uniform vec3 u_emission;
@@ -113,6 +119,28 @@ vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness
     return (diffuse * (1.0 - fresnel) + specular * PI) * n_dot_l;
 }
 
+// 1 where the shadow light reaches the point, 0 in full shadow. The test point moves
+// toward the light and off the surface by the bias; a 3 × 3 filter softens the edge,
+// and the shadow fades out toward its maximum distance.
+float shadow_factor(vec3 n, vec3 l) {
+    vec3 position = v_world_position + (n + l) * u_shadow_bias;
+    vec4 clip = u_shadow_matrix * vec4(position, 1.0);
+    vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
+    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) {
+        return 1.0;
+    }
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            vec2 offset = vec2(float(x), float(y)) * u_shadow_spread;
+            lit += texture(u_shadow_map, vec3(coord.xy + offset, coord.z));
+        }
+    }
+    float fade = smoothstep(0.8 * u_shadow_max_distance, u_shadow_max_distance,
+                            distance(u_camera_position, v_world_position));
+    return mix(lit / 9.0, 1.0, fade);
+}
+
 void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -133,8 +161,10 @@ void main() {
         color = u_ambient * (diffuse + f0) + data.emission;
         for (int i = 0; i < MAX_LIGHTS; ++i) {
             if (i >= u_light_count) break;
-            color += u_light_colors[i] *
-                     direct_light(n, v, u_light_directions[i], diffuse, f0, roughness);
+            vec3 l = u_light_directions[i];
+            vec3 light = u_light_colors[i] * direct_light(n, v, l, diffuse, f0, roughness);
+            if (i == u_shadow_light) light *= shadow_factor(n, l);
+            color += light;
         }
     }
     if (u_fog && u_fog_density > 0.0) {
@@ -178,6 +208,12 @@ void StandardProgram::_build(std::string_view surface_code) {
         .fog_color = p.uniform_location("u_fog_color"),
         .fog_density = p.uniform_location("u_fog_density"),
         .time = p.uniform_location("u_time"),
+        .shadow_light = p.uniform_location("u_shadow_light"),
+        .shadow_matrix = p.uniform_location("u_shadow_matrix"),
+        .shadow_bias = p.uniform_location("u_shadow_bias"),
+        .shadow_spread = p.uniform_location("u_shadow_spread"),
+        .shadow_max_distance = p.uniform_location("u_shadow_max_distance"),
+        .shadow_map = p.uniform_location("u_shadow_map"),
         .model = p.uniform_location("u_model"),
         .normal_matrix = p.uniform_location("u_normal_matrix"),
         .albedo = p.uniform_location("u_albedo"),
@@ -193,6 +229,7 @@ void StandardProgram::_build(std::string_view surface_code) {
     p.use();
     glUniform1i(_at.albedo_texture, ALBEDO_UNIT);
     glUniform1i(_at.emission_texture, EMISSION_UNIT);
+    glUniform1i(_at.shadow_map, SHADOW_UNIT);
 }
 
 void StandardProgram::use(const Frame& frame) {
@@ -209,6 +246,11 @@ void StandardProgram::use(const Frame& frame) {
     glUniform3fv(_at.fog_color, 1, glm::value_ptr(frame.fog_color));
     glUniform1f(_at.fog_density, frame.fog_density);
     glUniform1f(_at.time, frame.time);
+    glUniform1i(_at.shadow_light, frame.shadow_light);
+    glUniformMatrix4fv(_at.shadow_matrix, 1, GL_FALSE, glm::value_ptr(frame.shadow_matrix));
+    glUniform1f(_at.shadow_bias, frame.shadow_bias);
+    glUniform1f(_at.shadow_spread, frame.shadow_spread);
+    glUniform1f(_at.shadow_max_distance, frame.shadow_max_distance);
 }
 
 void StandardProgram::set_surface(const Surface& surface) const {

@@ -21,6 +21,7 @@ public:
     static constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
     static constexpr int ALBEDO_UNIT = 0;
     static constexpr int EMISSION_UNIT = 1;
+    static constexpr int SHADOW_UNIT = 2;
 
     // The plain standard material.
     StandardProgram();
@@ -44,6 +45,11 @@ public:
         glm::vec3 fog_color{0.0f};                             // linear
         float fog_density = 0.0f;                              // 0: no fog
         float time = 0.0f;
+        int shadow_light = -1;  // the light whose shadow map is bound, or none
+        glm::mat4 shadow_matrix{1.0f};
+        float shadow_bias = 0.0f;
+        float shadow_spread = 0.0f;  // the blur, in shadow-map coordinates
+        float shadow_max_distance = 0.0f;
     };
     struct Surface {
         glm::mat4 model{1.0f};
@@ -69,7 +75,8 @@ private:
     std::unordered_map<std::string, int> _parameter_locations;
     struct Locations {
         int view_projection, camera_position, ambient, light_count, light_directions, light_colors,
-            fog_color, fog_density, time, model, normal_matrix, albedo, emission, metallic,
+            fog_color, fog_density, time, shadow_light, shadow_matrix, shadow_bias, shadow_spread,
+            shadow_max_distance, shadow_map, model, normal_matrix, albedo, emission, metallic,
             roughness, unshaded, fog, additive, albedo_texture, emission_texture;
     } _at{};
 };

@@ -451,3 +451,31 @@ TEST_F(RenderFixture, MultisamplingSmoothsEdgesAndRenderScaleKeepsTheFrameSize) 
     EXPECT_EQ(scaled.height, VIEW.y);
     expect_color(pixel_at(scaled, on_screen({0, 0, 0})), {1, 1, 1}, 1, "centre");
 }
+
+TEST_F(RenderFixture, AShadowCastingLightDarkensTheFloorUnderABox) {
+    build_stage();
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
+    light.shadow_max_distance = 45.0f;
+    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
+    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
+    floor.set_position({0, -0.1f, 0});
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
+    box.set_position({-1.5f, 1.5f, 0});
+    const glm::vec2 under = on_screen({-1.5f, 0, 0});
+    const glm::vec2 open_floor = on_screen({1.5f, 0, 0});
+
+    const Image plain = frame();
+    EXPECT_NEAR(pixel_at(plain, under).brightness(), pixel_at(plain, open_floor).brightness(), 3);
+    light.shadow_enabled = true;
+    const Image shadowed = frame();
+    ASSERT_TRUE(shadowed.save_png(output_path("shadow.png")));
+    EXPECT_LT(pixel_at(shadowed, under).brightness() + 200,
+              pixel_at(shadowed, open_floor).brightness());
+    EXPECT_NEAR(pixel_at(shadowed, open_floor).brightness(),
+                pixel_at(plain, open_floor).brightness(), 3)
+        << "no acne on the lit floor";
+    box.cast_shadow = false;
+    EXPECT_NEAR(pixel_at(frame(), under).brightness(), pixel_at(plain, under).brightness(), 3);
+}
