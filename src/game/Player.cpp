@@ -186,6 +186,17 @@ void Player::set_shield(bool active) {
     shield_active = active;
 }
 
+void Player::hit_booster() {
+    fantom_time_left = std::max(fantom_time_left, FANTOM_DURATION);
+    glm::vec3 velocity = linear_velocity();
+    velocity.y = 0.0f;
+    velocity += glm::vec3(0.0f, static_cast<float>(BOOST_LAUNCH_UP), 0.0f) +
+                _forward() * static_cast<float>(BOOST_LAUNCH_FWD);
+    set_linear_velocity(velocity);
+    target_offset += (0.0 - target_offset) * 0.5;
+    audio_manager().play_sfx("boost_pad");
+}
+
 bool Player::throw_shield() {
     if (!shield_active || !parent()) return false;
     set_shield(false);
@@ -196,18 +207,6 @@ bool Player::throw_shield() {
     projectile.setup(_forward(), track, static_cast<float>(target_offset));
     audio_manager().play_sfx("whoosh");
     return true;
-}
-
-void Player::hit_booster() {
-    fantom_time_left = std::max(fantom_time_left, FANTOM_DURATION);
-    // The vertical part of the velocity is replaced; the launch adds to the rest.
-    glm::vec3 velocity = linear_velocity();
-    velocity.y = 0.0f;
-    velocity += glm::vec3(0.0f, static_cast<float>(BOOST_LAUNCH_UP), 0.0f) +
-                _forward() * static_cast<float>(BOOST_LAUNCH_FWD);
-    set_linear_velocity(velocity);
-    target_offset += (0.0 - target_offset) * 0.5;
-    audio_manager().play_sfx("boost_pad");
 }
 
 glm::vec3 Player::_forward() const {

@@ -64,10 +64,10 @@ public:
 
     void apply_powerup(int type);
     void set_shield(bool active);
+    // A booster pad's launch: fantom for at least FANTOM_DURATION, thrown up and forward.
+    void hit_booster();
     // Whether a shield was thrown.
     bool throw_shield();
-    // A booster pad's launch: at least FANTOM_DURATION of fantom, up and forward.
-    void hit_booster();
     void clear_powerups();
     void _update_powerups(double delta);
 
@@ -97,7 +97,7 @@ private:
     void _on_body_entered(PhysicsBody& body);
     void _smash(PhysicsBody& body);
     void _pull_coins(double delta);
-    // The track's forward, or the ball's own without a track.
+    // The track's forward, or the ball's own -Z without a track.
     glm::vec3 _forward() const;
 
     TrackFrame _last_frame;
