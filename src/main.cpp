@@ -89,10 +89,12 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
 // leaves before the services go.
 class Game {
 public:
-    explicit Game(const LaunchOptions& options, Clock::Mode clock_mode)
+    // `gpu_name` is the GL context's adapter, for the device record; empty headless.
+    explicit Game(const LaunchOptions& options, Clock::Mode clock_mode, std::string gpu_name = {})
         : _clock(clock_mode), _tree(_clock) {
         _physics.attach(_tree);
-        _services = std::make_unique<Services>(ServiceContext{_tree, options.headless});
+        _services = std::make_unique<Services>(
+            ServiceContext{_tree, options.headless, std::move(gpu_name)});
     }
     ~Game() {
         Node& root = _tree.root();
@@ -162,7 +164,7 @@ int run_windowed(const LaunchOptions& options) {
     }
     int status = 0;
     {
-        Game game(options, Clock::Mode::REAL);
+        Game game(options, Clock::Mode::REAL, window->adapter_name());
         SceneTree& tree = game.tree();
         GLRenderer renderer(*window);
         if (!renderer.ready()) std::fprintf(stderr, "zarvel: %s\n", renderer.error().c_str());

@@ -34,17 +34,6 @@ std::optional<Pointer> pointer_of(const InputEvent& event) {
     return std::nullopt;
 }
 
-bool runs_always(const Node& node, bool parent_always) {
-    switch (node.process_mode()) {
-        case Node::ProcessMode::ALWAYS:
-            return true;
-        case Node::ProcessMode::PAUSABLE:
-            return false;
-        case Node::ProcessMode::INHERIT:
-            return parent_always;
-    }
-    return parent_always;
-}
 }  // namespace
 
 Gui::Gui(SceneTree& tree) : _tree(tree) {
@@ -83,21 +72,20 @@ bool Gui::_deliver(Control* target, InputEvent& event) {
 }
 
 Control* Gui::control_at(const glm::vec2& position) const {
-    return _pick(_tree.root(), position, false);
+    return _pick(_tree.root(), position);
 }
 
-Control* Gui::_pick(Node& node, const glm::vec2& position, bool parent_always) const {
-    const bool always = runs_always(node, parent_always);
+Control* Gui::_pick(Node& node, const glm::vec2& position) const {
     auto* control = dynamic_cast<Control*>(&node);
     if (control && !control->visible()) return nullptr;
     if (node.is_queued_for_deletion()) return nullptr;
     // Children lie over their parent, later children over earlier ones.
     for (std::size_t i = node.child_count(); i-- > 0;) {
-        if (Control* hit = _pick(*node.child(i), position, always)) return hit;
+        if (Control* hit = _pick(*node.child(i), position)) return hit;
     }
     if (!control || control->mouse_filter == Control::MouseFilter::IGNORE) return nullptr;
     // A paused control hears nothing, as the rest of the paused game.
-    if (_tree.paused() && !always) return nullptr;
+    if (!control->can_process()) return nullptr;
     return control->has_point(position) ? control : nullptr;
 }
 

@@ -29,7 +29,7 @@ public:
     static constexpr std::size_t MAX_FINGERS = 10;
 
 private:
-    Control* _pick(Node& node, const glm::vec2& position, bool parent_always) const;
+    Control* _pick(Node& node, const glm::vec2& position) const;
     bool _deliver(Control* target, InputEvent& event);
     // The captured control if it is still in the tree, found without touching the key.
     Control* _find_live(const Node* key) const;
