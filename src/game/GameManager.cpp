@@ -15,6 +15,7 @@
 #include "game/TrackGenerator.h"
 #include "game/ui/PauseMenu.h"
 #include "services/API.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -204,7 +205,7 @@ void GameManager::_on_player_died() {
     player->set_frozen(true);
     _input_set_active(false);
     signal_bus().run_ended.emit();
-    // Sound: play "hit".
+    audio_manager().play_sfx("hit");
     _camera_add_shake(1.0);
     _flash_screen();
     player->play_death_fx();

@@ -7,6 +7,7 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -91,7 +92,10 @@ void Player::_update_air_time(double delta) {
         _air_time += delta;
         return;
     }
-    if (_air_time > LANDING_AIR_TIME) _landing_squash(std::clamp(1.5 * _air_time, 0.4, 1.0));
+    if (_air_time > LANDING_AIR_TIME) {
+        _landing_squash(std::clamp(1.5 * _air_time, 0.4, 1.0));
+        audio_manager().play_sfx("land");
+    }
     _air_time = 0.0;
 }
 
