@@ -21,8 +21,8 @@
 #include "services/SignalBus.h"
 
 namespace {
-// The item types the autotest hands out at tick 90 (values of PowerUp::Type).
-constexpr int SHIELD = 0, MAGNET = 1, BOOST = 2;
+// Values of PowerUp::Type.
+constexpr int SHIELD = 0, MAGNET = 1, BOOST = 2, BLIND = 3, QUAKE = 5;
 constexpr double TICK = SceneTree::TICK_SECONDS;
 }  // namespace
 
@@ -245,24 +245,27 @@ bool GameManager::result_pending() const {
 void GameManager::_on_coin_picked() {
     if (state != State::PLAYING) return;
     _run_coins += 1;
-    // HUD: set_coins(_run_coins). Sound: play "coin".
+    // HUD: set_coins(_run_coins).
+    audio_manager().play_sfx("coin");
     signal_bus().coin_collected.emit(_run_coins);
 }
 
 void GameManager::_on_powerup_picked(int type) {
     if (state != State::PLAYING) return;
     player->apply_powerup(type);
-    const bool negative = type >= 3 && type <= 5;  // BLIND, INVERT, QUAKE
+    static constexpr const char* TRAP_SOUNDS[] = {"blind", "invert", "quake"};
+    const bool negative = type >= BLIND && type <= QUAKE;
     if (negative) {
-        // Sound: play "blind", "invert" or "quake".
+        audio_manager().play_sfx(TRAP_SOUNDS[type - BLIND]);
         _camera_add_shake(0.6);
+    } else {
+        audio_manager().play_sfx("powerup");
     }
-    // Otherwise, sound: play "powerup".
     if (_autotest) std::printf("[autotest] POWERUP type=%d\n", type);
 }
 
 void GameManager::_on_obstacle_smashed() {
-    // Sound: play "break".
+    audio_manager().play_sfx("break");
     _camera_add_shake(0.45);
     if (_autotest) std::printf("[autotest] SMASH\n");
 }
@@ -333,7 +336,7 @@ void GameManager::_autotest_step() {
     }
     if (state == State::GAMEOVER) {
         _autotest_over_ticks += 1;
-        // At 60: the music stops here.
+        if (_autotest_over_ticks == 60) audio_manager().stop_music();
         if (_autotest_over_ticks == 90) {
             std::printf("[autotest] end\n");
             std::fflush(stdout);

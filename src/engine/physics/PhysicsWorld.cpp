@@ -15,7 +15,8 @@
 namespace {
 
 // Bodies far out are clamped to these bounds by the broadphase, which stays correct,
-// only slower; an endless track reaches them after hours of play.
+// only slower; an endless track reaches them after hours of play. Its ray-test
+// accelerator is off: a dynamic tree whose nodes are allocated as bodies come and go.
 constexpr float WORLD_BOUND = 1.0e6f;
 constexpr unsigned short MAX_BROADPHASE_HANDLES = 8192;
 
@@ -120,7 +121,8 @@ PhysicsWorld::PhysicsWorld() {
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<bt32BitAxisSweep3>(
         btVector3(-WORLD_BOUND, -WORLD_BOUND, -WORLD_BOUND),
-        btVector3(WORLD_BOUND, WORLD_BOUND, WORLD_BOUND), MAX_BROADPHASE_HANDLES);
+        btVector3(WORLD_BOUND, WORLD_BOUND, WORLD_BOUND), MAX_BROADPHASE_HANDLES, nullptr,
+        /*disableRaycastAccelerator=*/true);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),

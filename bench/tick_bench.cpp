@@ -1,0 +1,135 @@
+// One full simulation tick of the running game, headless: the ball rolling at
+// difficulty 1, steered to the centre line as the soak run does. Reports the time per
+// tick and the heap allocations per tick after a warm-up (C++ and Bullet allocations
+// both counted, on the main thread).
+#include <LinearMath/btAlignedAllocator.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/GameManager.h"
+#include "game/MainScene.h"
+#include "game/Player.h"
+#include "services/Services.h"
+
+namespace {
+// Only the main thread's: the music is rendered on a worker thread of its own.
+std::atomic<long> allocations{0};
+const std::thread::id main_thread = std::this_thread::get_id();
+
+void* counted_malloc(std::size_t size) {
+    if (std::this_thread::get_id() == main_thread)
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* memory = counted_malloc(size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* memory = counted_malloc(size)) return memory;
+    throw std::bad_alloc();
+}
+// The pair above allocates with malloc, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+class RunningGame {
+public:
+    RunningGame() {
+        char pattern[] = "/tmp/zarvel-bench-XXXXXX";
+        _data_home = mkdtemp(pattern) ? pattern : "/tmp";
+        setenv("XDG_DATA_HOME", _data_home.c_str(), 1);
+        _physics.attach(_tree);
+        _services = std::make_unique<Services>(ServiceContext{_tree, true});
+        _game = &_tree.root().add_child(make_main_scene({}, true));
+        _game->_score = GameManager::ENDLESS_RAMP_SCORE;  // difficulty 1 from the start
+    }
+    ~RunningGame() {
+        Node& root = _tree.root();
+        while (root.child_count() > 0)
+            root.remove_child(*root.child(root.child_count() - 1));
+        _services.reset();
+        _physics.detach(_tree);
+        std::error_code ignored;
+        std::filesystem::remove_all(_data_home, ignored);
+    }
+
+    // One headless loop iteration, with the ball held on the centre line.
+    void tick() {
+        _game->player->target_offset = 0.0;
+        _clock.advance(SceneTree::TICK_SECONDS);
+        _tree.tick();
+        _tree.process_frame(SceneTree::TICK_SECONDS);
+        _tree.notify_frame_drawn();
+        _tree.flush_deleted();
+    }
+    bool running() const { return _game->state == GameManager::State::PLAYING; }
+    void restart() {
+        _game->start_endless();
+        _game->_score = GameManager::ENDLESS_RAMP_SCORE;
+    }
+
+private:
+    std::string _data_home;
+    Clock _clock{Clock::Mode::SIMULATED};
+    SceneTree _tree{_clock};
+    PhysicsWorld _physics;
+    std::unique_ptr<Services> _services;
+    GameManager* _game = nullptr;
+};
+
+void BM_GameTick(benchmark::State& state) {
+    btAlignedAllocSetCustom([](std::size_t size) { return counted_malloc(size); },
+                            [](void* memory) { std::free(memory); });
+    RunningGame game;
+    for (int i = 0; i < 1200; ++i)
+        game.tick();  // warm-up: every pool and list at its size
+    long ticks = 0, restarts = 0;
+    const long before = allocations.load();
+    for (auto _ : state) {
+        game.tick();
+        ++ticks;
+        if (!game.running()) {
+            state.PauseTiming();
+            game.restart();
+            ++restarts;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_tick"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before) / static_cast<double>(ticks));
+    state.counters["restarts"] = static_cast<double>(restarts);
+}
+BENCHMARK(BM_GameTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
