@@ -8,8 +8,10 @@
 
 #include "engine/input/InputEventKey.h"
 #include "game/MainScene.h"
+#include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
+#include "game/TrackSegment.h"
 #include "services/Global.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
@@ -39,6 +41,13 @@ struct GameFixture : ::testing::Test {
         track._event_left = 1 << 30;
         for (int i = 3; i < TrackGenerator::SEGMENT_COUNT; ++i)
             track._place_segment(*track.segments()[i], i);
+    }
+    // Obstacles still spring up but lie on no layer, so the road is clear to roll on.
+    void disarm_obstacles() {
+        for (TrackSegment* segment : track.segments()) {
+            for (Obstacle* obstacle : segment->obstacles)
+                obstacle->set_collision_layer(0);
+        }
     }
 };
 
@@ -218,6 +227,7 @@ TEST_F(GameFixture, CoinsAndItemsOutsideARunAreIgnored) {
 
 TEST_F(GameFixture, BallAtItsCapRollsTenStraightSegmentsWithoutAHop) {
     straighten_track();
+    disarm_obstacles();
     int landings = 0;
     auto connection = ball.landed.connect([&](double) { ++landings; });
     ASSERT_TRUE(scene.run_until([&] { return -ball.linear_velocity().z > 11.5f; }, 600));
