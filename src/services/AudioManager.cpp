@@ -85,16 +85,6 @@ void AudioManager::stop_music() {
     _mixer.stop(_music_player);
 }
 
-std::shared_ptr<AudioStream> AudioManager::_synth(double duration, const Generator& generator) {
-    const auto n = static_cast<std::size_t>(duration * MIX_RATE);
-    std::vector<double> samples(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / MIX_RATE;
-        samples[i] = std::clamp(generator(t, duration), -1.0, 1.0);
-    }
-    return _make_wav(samples, MIX_RATE);
-}
-
 std::shared_ptr<AudioStream> AudioManager::_make_wav(std::span<const double> samples, int mix_rate,
                                                      bool looped) {
     const std::size_t n = samples.size();

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Random.h"
@@ -31,7 +32,6 @@ public:
     static constexpr int WAV_PAD = 32;
     static constexpr float MUSIC_VOLUME_DB = -6.0f;
 
-    using Generator = std::function<double(double t, double duration)>;
     using SfxTable = std::map<std::string, std::shared_ptr<const AudioStream>, std::less<>>;
     using MusicThread = WorkerThread<std::shared_ptr<AudioStream>>;
 
@@ -48,7 +48,17 @@ public:
     void set_sfx_muted(bool muted, bool save = true);
     void stop_music();
 
-    static std::shared_ptr<AudioStream> _synth(double duration, const Generator& generator);
+    // `generator(t, duration)` gives the sample at t seconds; n = int(duration × MIX_RATE).
+    template <typename Generator>
+    static std::shared_ptr<AudioStream> _synth(double duration, Generator&& generator) {
+        const auto n = static_cast<std::size_t>(duration * MIX_RATE);
+        std::vector<double> samples(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / MIX_RATE;
+            samples[i] = std::clamp(generator(t, duration), -1.0, 1.0);
+        }
+        return _make_wav(samples, MIX_RATE);
+    }
     // Reads only its arguments, so the music thread may call it.
     static std::shared_ptr<AudioStream> _make_wav(std::span<const double> samples, int mix_rate,
                                                   bool looped = false);

@@ -370,3 +370,21 @@ TEST_F(AudioFixture, TheMuteSettersStoreTheFlagAndSaveOnlyWhenAsked) {
     audio->set_sfx_muted(false);
     EXPECT_NE(read_text_file(save_path()).find("sfx_muted=false"), std::string::npos);
 }
+
+TEST_F(AudioFixture, MusicMutedInTheSaveFileIsStillHandedOverAndPlaysUnheardUntilUnmuted) {
+    write_text_file(save_path(), save_file(true, false));
+    global.load_game();
+    start();
+    wait_for_music();
+    const Mixer::VoiceId music = audio->music_player();
+    EXPECT_TRUE(mixer().is_playing(music));
+    frames(10);
+    EXPECT_EQ(peak(take_output()), 0.0f);
+    const double reached = mixer().playback_position(music);
+    EXPECT_GT(reached, 0.0);
+
+    audio->set_music_muted(false, false);
+    frame();
+    EXPECT_GT(peak(take_output()), 0.0f);
+    EXPECT_DOUBLE_EQ(mixer().playback_position(music), reached + 367.5);
+}

@@ -112,3 +112,21 @@ TEST(SignInFlow, FramesKeepRunningWhileTheSignInWaits) {
     EXPECT_TRUE(online.server->is_logged_in());
     EXPECT_EQ(online.server->access_token, "acc-old");
 }
+
+TEST(SignInFlow, TheDefaultBuildPlaysOfflineWithAStoredSignIn) {
+    const std::string base = ServerManager::API_BASE;
+    if (base.find(".invalid/") == std::string::npos) GTEST_SKIP() << "built for a real backend";
+    OnlineHarness online;
+    online.set_base_url(base);
+    online.launch(
+        {{"access_token", "acc-old"}, {"refresh_token", "ref-old"}, {"guest_token", "guest-old"}});
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(online.run(online.api->init_session()));
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out, "HTTP Code: 0\n");
+    EXPECT_TRUE(online.server->is_logged_in());
+    EXPECT_EQ(online.stored_token("access_token"), "acc-old");
+    EXPECT_EQ(online.stored_token("refresh_token"), "ref-old");
+    EXPECT_EQ(online.stored_token("guest_token"), "guest-old");
+}

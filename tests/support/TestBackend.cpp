@@ -24,6 +24,15 @@ TestBackend::Reply TestBackend::Reply::record(const nlohmann::ordered_json& reco
     return reply;
 }
 
+TestBackend::Reply TestBackend::Reply::text(std::string body, int status,
+                                            std::string content_type) {
+    Reply reply;
+    reply.status = status;
+    reply.content_type = std::move(content_type);
+    reply.body = std::move(body);
+    return reply;
+}
+
 TestBackend::Reply TestBackend::Reply::html_500() {
     Reply reply;
     reply.status = 500;

@@ -31,6 +31,9 @@ public:
         std::string body;
 
         static Reply record(const nlohmann::ordered_json& record, int status = 200);
+        // Any body, as it stands.
+        static Reply text(std::string body, int status = 200,
+                          std::string content_type = "application/json");
         static Reply html_500();
         static Reply json_list();
         // Promises a longer body than it sends, then drops the connection.
