@@ -43,7 +43,24 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace {
 
-void build_scene(SceneTree& tree) {
+// What a frame adds to the plain lit boxes, as bits of the benchmark's argument.
+constexpr int POST = 1;     // glow, filmic tone mapping, colour adjustment, fog
+constexpr int MSAA = 2;     // 2× asked for (llvmpipe gives 4×)
+constexpr int SHADOWS = 4;  // a 2048² map out to 45 units
+
+void use_post(Environment& environment) {
+    environment.glow_enabled = true;
+    environment.glow_intensity = 0.55f;
+    environment.glow_bloom = 0.04f;
+    environment.tonemap_mode = Environment::ToneMapper::FILMIC;
+    environment.fog_enabled = true;
+    environment.fog_density = 0.024f;
+    environment.adjustment_enabled = true;
+    environment.adjustment_contrast = 1.12f;
+    environment.adjustment_saturation = 1.32f;
+}
+
+void build_scene(SceneTree& tree, int features) {
     auto environment = std::make_shared<Environment>();
     environment->background_color = {0.02f, 0.02f, 0.06f};
     environment->ambient_light_color = {0.34f, 0.32f, 0.5f};
@@ -51,6 +68,9 @@ void build_scene(SceneTree& tree) {
     tree.root().create_child<WorldEnvironment>().environment = environment;
     auto& light = tree.root().create_child<DirectionalLight3D>();
     light.set_basis(basis::from_euler(-0.87f, -0.61f));
+    if (features & POST) use_post(*environment);
+    light.shadow_enabled = (features & SHADOWS) != 0;
+    light.shadow_max_distance = 45.0f;
     auto& camera = tree.root().create_child<Camera3D>();
     camera.set_position({0, 12, 22});
     camera.look_at({0, 0, -6});
@@ -67,6 +87,7 @@ void build_scene(SceneTree& tree) {
 }
 
 void BM_Frame100LitBoxes(benchmark::State& state) {
+    const int features = static_cast<int>(state.range(0));
     std::string error;
     WindowOptions options;
     options.vsync = false;
@@ -77,8 +98,9 @@ void BM_Frame100LitBoxes(benchmark::State& state) {
     }
     Clock clock(Clock::Mode::SIMULATED);
     SceneTree tree(clock);
-    build_scene(tree);
+    build_scene(tree, features);
     GLRenderer renderer(*window);
+    if (features & MSAA) renderer.set_msaa_samples(2);
     for (int i = 0; i < 10; ++i) {
         renderer.render(tree, 1.0f);
         window->swap();
@@ -95,7 +117,15 @@ void BM_Frame100LitBoxes(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.last_frame_stats().draw_calls;
     state.SetLabel(window->adapter_name());
 }
-BENCHMARK(BM_Frame100LitBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame100LitBoxes)
+    ->ArgName("features")
+    ->Arg(0)
+    ->Arg(POST)
+    ->Arg(POST | MSAA)
+    ->Arg(POST | SHADOWS)
+    ->Arg(POST | MSAA | SHADOWS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
+#include "game/CollisionLayers.h"
 
 namespace {
 constexpr float TAU = glm::two_pi<float>();
@@ -75,6 +76,8 @@ void Obstacle::_enter_tree() {
         // Built before the body joins the world, so the shapes start disabled there.
         _built = true;
         add_tag("obstacle");
+        set_collision_layer(collision_layers::OBSTACLE);
+        set_collision_mask(collision_layers::BALL | collision_layers::SHIELD);
         _build_class_resources();
         _load_class_models();
         _use_models = !_model_scenes.empty();

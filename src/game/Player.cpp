@@ -184,6 +184,19 @@ void Player::set_shield(bool active) {
     shield_active = active;
 }
 
+void Player::hit_booster() {
+    fantom_time_left = std::max(fantom_time_left, FANTOM_DURATION);
+    // Without a track the ball's own -Z is forward.
+    const glm::vec3 forward = track ? -track->current_frame.basis[2] : -global_transform().basis[2];
+    glm::vec3 velocity = linear_velocity();
+    velocity.y = 0.0f;
+    velocity += glm::vec3(0.0f, static_cast<float>(BOOST_LAUNCH_UP), 0.0f) +
+                glm::normalize(forward) * static_cast<float>(BOOST_LAUNCH_FWD);
+    set_linear_velocity(velocity);
+    target_offset += (0.0 - target_offset) * 0.5;
+    audio_manager().play_sfx("boost_pad");
+}
+
 bool Player::throw_shield() {
     return false;
 }

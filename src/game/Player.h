@@ -63,6 +63,8 @@ public:
 
     void apply_powerup(int type);
     void set_shield(bool active);
+    // A booster pad's launch: fantom for at least FANTOM_DURATION, thrown up and forward.
+    void hit_booster();
     // Whether a shield was thrown.
     bool throw_shield();
     void clear_powerups();

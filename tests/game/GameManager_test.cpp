@@ -8,8 +8,10 @@
 
 #include "engine/input/InputEventKey.h"
 #include "game/MainScene.h"
+#include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
+#include "game/TrackSegment.h"
 #include "services/Global.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
@@ -45,6 +47,13 @@ struct GameFixture : ::testing::Test {
     void clear_obstacles() {
         for (TrackSegment* seg : track.segments())
             seg->pending_count = 0;
+    }
+    // Obstacles still spring up but lie on no layer, so the road is clear to roll on.
+    void disarm_obstacles() {
+        for (TrackSegment* segment : track.segments()) {
+            for (Obstacle* obstacle : segment->obstacles)
+                obstacle->set_collision_layer(0);
+        }
     }
 };
 
@@ -224,6 +233,7 @@ TEST_F(GameFixture, CoinsAndItemsOutsideARunAreIgnored) {
 
 TEST_F(GameFixture, BallAtItsCapRollsTenStraightSegmentsWithoutAHop) {
     straighten_track();
+    disarm_obstacles();
     int landings = 0;
     auto connection = ball.landed.connect([&](double) { ++landings; });
     ASSERT_TRUE(scene.run_until(

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Area3D.h"
 #include "engine/render/MeshInstance3D.h"
+#include "game/CollisionLayers.h"
 #include "support/HeadlessScene.h"
 #include "support/ModelFixtures.h"
 
@@ -32,6 +33,7 @@ protected:
     Area3D& make_probe(const glm::vec3& at, float radius = 0.05f) {
         auto& probe = scene.root().create_child<Area3D>("Probe");
         probe.add_shape(CollisionShape::sphere(radius));
+        probe.set_collision_mask(collision_layers::OBSTACLE);
         probe.set_position(at);
         return probe;
     }

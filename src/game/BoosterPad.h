@@ -1,0 +1,45 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/core/Signal.h"
+#include "engine/physics/Area3D.h"
+
+class ModelScene;
+
+// A booster pad slot: launches the ball into a dash once per activation. Made once
+// with its segment and only activated and deactivated afterwards.
+class BoosterPad : public Area3D {
+public:
+    static constexpr const char* MODEL_PATH = "assets/models/Booster/Booster.glb";
+    static constexpr glm::vec3 MODEL_SIZE{3.0f, 0.7f, 2.2f};
+    static constexpr glm::vec3 TRIGGER_SIZE{2.4f, 1.4f, 3.2f};
+
+    BoosterPad();
+
+    void activate();
+    void deactivate();
+    bool uses_model() const { return _model_visual != nullptr; }
+    Node3D* model_visual() const { return _model_visual; }
+
+    // The ball launches and the pad hides; other bodies are ignored.
+    void _on_body_entered(PhysicsBody& body);
+
+    // Empties the class-wide model; called when the main scene ends.
+    static void clear_class_caches();
+
+protected:
+    void _enter_tree() override;
+
+private:
+    void _build_visual();
+    void _build_fallback();
+
+    static std::shared_ptr<ModelScene> _scene;
+    static bool _loaded;
+
+    bool _built = false;
+    Node3D* _model_visual = nullptr;
+    Signal<PhysicsBody&>::Connection _entered;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+
+#include "engine/core/Signal.h"
+#include "engine/physics/Area3D.h"
+
+class Material;
+class MeshInstance3D;
+class ModelScene;
+
+// A power-up item slot: a good item or a trap that the ball collects by touching it,
+// inside a glowing aura. Made once with its segment, then only activated as a type and
+// deactivated.
+class PowerUp : public Area3D {
+public:
+    enum Type { SHIELD = 0, MAGNET = 1, BOOST = 2, BLIND = 3, INVERT = 4, QUAKE = 5 };
+    static constexpr int TYPE_COUNT = 6;
+    static constexpr float MODEL_SIZE = 0.85f;
+    static constexpr float TRIGGER_RADIUS = 0.8f;
+    static constexpr float SPIN_SPEED = 2.2f;
+    static constexpr glm::vec4 AURA_GOOD{0.3f, 1.0f, 0.45f, 0.28f};
+    static constexpr glm::vec4 AURA_BAD{1.0f, 0.16f, 0.12f, 0.28f};
+    static const std::array<const char*, TYPE_COUNT> MODEL_PATHS;
+    static const std::array<glm::vec3, TYPE_COUNT> COLORS;
+
+    // Traps: BLIND, INVERT and QUAKE.
+    static bool is_negative(int type) { return type >= BLIND; }
+
+    PowerUp();
+
+    void activate(Type type);
+    void deactivate();
+    Type type() const { return _type; }
+    bool uses_models() const { return _use_models; }
+    MeshInstance3D* aura() const { return _aura; }
+    // The node that shows the current type: the model wrapper or the fallback mesh.
+    Node3D* active_visual() const;
+
+    // The ball collects a visible item: it hides and reports powerup_picked with its
+    // type. Anything else, and any report after it was collected, is ignored.
+    void _on_body_entered(PhysicsBody& body);
+
+    // The loaded item models, by type (read by the start-up warm-up).
+    static const std::map<Type, std::shared_ptr<ModelScene>>& model_scenes() {
+        return _model_scenes;
+    }
+    // Empties the class-wide tables; called when the main scene ends.
+    static void clear_class_caches();
+
+protected:
+    void _enter_tree() override;
+    void _physics_process(double delta) override;
+
+private:
+    static void _build_class_resources();
+    static void _load_class_models();
+    void _ensure_model_visual(Type type);
+
+    static std::map<Type, std::shared_ptr<Material>> _mats;
+    static std::array<std::shared_ptr<Material>, 2> _aura_mats;  // good, trap
+    static std::map<Type, std::shared_ptr<ModelScene>> _model_scenes;
+    static bool _models_loaded;
+
+    Type _type = SHIELD;
+    bool _built = false;
+    bool _use_models = false;
+    std::array<MeshInstance3D*, TYPE_COUNT> _meshes{};
+    MeshInstance3D* _aura = nullptr;
+    Node3D* _model_visual = nullptr;
+    int _model_visual_type = -1;
+    Signal<PhysicsBody&>::Connection _entered;
+};

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/assets/AssetRoot.h"
+#include "engine/core/BasisParts.h"
+#include "engine/physics/RigidBody3D.h"
+#include "engine/physics/StaticBody3D.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
+#include "game/BoosterPad.h"
+#include "game/Coin.h"
+#include "game/Obstacle.h"
+#include "game/Player.h"
+#include "game/PowerUp.h"
+#include "services/Services.h"
+#include "services/SignalBus.h"
+#include "support/HeadlessScene.h"
+#include "support/ModelFixtures.h"
+
+namespace {
+
+class PickupTest : public testing::Test {
+protected:
+    void TearDown() override {
+        Coin::clear_class_caches();
+        PowerUp::clear_class_caches();
+        BoosterPad::clear_class_caches();
+        Obstacle::clear_class_caches();
+    }
+
+    template <typename T>
+    T& make_at(const glm::vec3& at) {
+        auto object = std::make_unique<T>();
+        object->set_position(at);
+        return scene.root().add_child(std::move(object));
+    }
+
+    // The ball, awake, at a point.
+    Player& make_ball(const glm::vec3& at) {
+        Player& ball = make_at<Player>(at);
+        ball.set_frozen(false);
+        return ball;
+    }
+
+    // Another body on the ball's layer that is not the ball.
+    RigidBody3D& make_stranger(const glm::vec3& at, const Player& like) {
+        auto& body = make_at<RigidBody3D>(at);
+        body.add_shape(CollisionShape::sphere(0.5f));
+        body.set_collision_layer(like.collision_layer());
+        body.set_collision_mask(like.collision_mask());
+        return body;
+    }
+
+    const TempDir assets;
+    const ScopedAssetRoot root{assets.path()};
+    HeadlessScene scene;
+};
+
+}  // namespace
+
+TEST_F(PickupTest, CoinIsCollectedOnceByTheBallOnly) {
+    int picked = 0;
+    auto connection = signal_bus().coin_picked.connect([&] { ++picked; });
+    Coin& coin = make_at<Coin>({0.0f, 0.95f, 0.0f});
+    EXPECT_TRUE(coin.has_tag("coins"));
+    EXPECT_FALSE(coin.visible());
+    Coin& far_coin = make_at<Coin>({30.0f, 0.95f, 0.0f});
+    coin.activate();
+    far_coin.activate();
+
+    // A body that is not the ball, and an obstacle, overlap the far coin: nothing.
+    auto& obstacle = make_at<Obstacle>({30.0f, 0.0f, 0.0f});
+    Random rng(3);
+    obstacle.activate(Obstacle::GUARDBLOCK, rng);
+    Player& ball = make_ball({0.0f, 0.95f, 0.0f});
+    make_stranger({30.0f, 0.95f, 0.0f}, ball);
+    scene.run_ticks(3);
+    EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(coin.visible());
+    EXPECT_TRUE(far_coin.visible());
+
+    // A late report, before detection is off, does nothing.
+    coin._on_body_entered(ball);
+    EXPECT_EQ(picked, 1);
+    EXPECT_FALSE(coin.collision_enabled());
+}
+
+TEST_F(PickupTest, CoinSpinsOnlyWhileVisible) {
+    Coin& coin = make_at<Coin>({});
+    scene.run_ticks(10);
+    EXPECT_EQ(coin.basis(), glm::mat3(1.0f));
+    coin.activate();
+    scene.run_ticks(15);
+    EXPECT_NEAR(basis::get_euler(coin.basis()).y, 3.2f * 15.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(PickupTest, IsNegativeForTheThreeTraps) {
+    const bool expected[] = {false, false, false, true, true, true};
+    for (int type = 0; type < PowerUp::TYPE_COUNT; ++type) {
+        EXPECT_EQ(PowerUp::is_negative(type), expected[type]) << type;
+    }
+}
+
+TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
+    std::vector<int> picked;
+    auto connection =
+        signal_bus().powerup_picked.connect([&](int type) { picked.push_back(type); });
+    PowerUp& item = make_at<PowerUp>({0.0f, 1.0f, 4.5f});
+    EXPECT_FALSE(item.uses_models());
+    for (int type = PowerUp::SHIELD; type <= PowerUp::QUAKE; ++type) {
+        SCOPED_TRACE(type);
+        item.activate(static_cast<PowerUp::Type>(type));
+        EXPECT_TRUE(item.visible());
+        int shown = 0;
+        for (std::size_t i = 0; i < item.child_count(); ++i) {
+            auto* mesh = dynamic_cast<MeshInstance3D*>(item.child(i));
+            if (mesh && mesh != item.aura()) shown += mesh->visible();
+        }
+        EXPECT_EQ(shown, 1);
+        ASSERT_TRUE(item.aura()->visible());
+        const glm::vec4 aura = item.aura()->material_override->albedo_color;
+        EXPECT_EQ(aura, PowerUp::is_negative(type) ? PowerUp::AURA_BAD : PowerUp::AURA_GOOD);
+        auto* visual = dynamic_cast<MeshInstance3D*>(item.active_visual());
+        ASSERT_NE(visual, nullptr);
+        const Material* look = visual->material_for_surface(0);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(glm::vec3(look->albedo_color), PowerUp::COLORS[type]);
+    }
+    item.activate(PowerUp::MAGNET);
+    Player& ball = make_ball({0.0f, 1.0f, 4.5f});
+    scene.run_ticks(2);
+    EXPECT_EQ(picked, std::vector<int>{PowerUp::MAGNET});
+    EXPECT_FALSE(item.visible());
+    EXPECT_FALSE(item.aura()->visible());
+    item._on_body_entered(ball);
+    EXPECT_EQ(picked.size(), 1u) << "a report after the pick does nothing";
+}
+
+TEST_F(PickupTest, ItemAuraPulsesWithTheClock) {
+    PowerUp& item = make_at<PowerUp>({});
+    item.activate(PowerUp::BOOST);
+    scene.run_ticks(20);
+    const double ms = static_cast<double>(scene.clock.ticks_msec());
+    const float expected = 1.0f + 0.12f * static_cast<float>(std::sin(0.005 * ms));
+    EXPECT_NEAR(basis::get_scale(item.aura()->basis()).x, expected, 1e-3f);
+}
+
+TEST_F(PickupTest, ItemWithModelsReusesItsWrapperForTheSameType) {
+    model_fixtures::box({1, 2, 1}).save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::SHIELD]);
+    model_fixtures::nested().save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::QUAKE]);
+    PowerUp& item = make_at<PowerUp>({});
+    ASSERT_TRUE(item.uses_models());
+    item.activate(PowerUp::SHIELD);
+    Node3D* shield = item.active_visual();
+    ASSERT_NE(shield, nullptr);
+    const AABB box = Obstacle::_combined_aabb(*shield, Transform3D{});
+    EXPECT_NEAR(std::max({box.size.x, box.size.y, box.size.z}), PowerUp::MODEL_SIZE, 1e-4f);
+    item.deactivate();
+    item.activate(PowerUp::SHIELD);
+    EXPECT_EQ(item.active_visual(), shield);
+    item.activate(PowerUp::QUAKE);
+    EXPECT_NE(item.active_visual(), shield);
+    EXPECT_FALSE(shield->visible());
+    // A type without a model still shows its built-in shape.
+    item.activate(PowerUp::BLIND);
+    ASSERT_NE(item.active_visual(), nullptr);
+    EXPECT_TRUE(item.active_visual()->visible());
+}
+
+TEST_F(PickupTest, PadWithoutModelShowsTheTiltedBaseAndThreeArrows) {
+    BoosterPad& pad = make_at<BoosterPad>({});
+    EXPECT_TRUE(pad.has_tag("booster"));
+    EXPECT_FALSE(pad.uses_model());
+    ASSERT_EQ(pad.shape_count(), 1);
+    EXPECT_EQ(pad.shape(0).size, glm::vec3(2.4f, 1.4f, 3.2f));
+    EXPECT_EQ(pad.shape(0).local.origin, glm::vec3(0.0f, 0.7f, 0.0f));
+    auto* base = pad.get_node_as<MeshInstance3D>("Base");
+    ASSERT_NE(base, nullptr);
+    EXPECT_NEAR(glm::degrees(basis::get_euler(base->basis()).x), -18.0f, 1e-3f);
+    std::vector<glm::vec3> arrows;
+    for (std::size_t i = 0; i < pad.child_count(); ++i) {
+        if (pad.child(i)->name() == "Arrow")
+            arrows.push_back(pad.child(i)->as_node3d()->position());
+    }
+    ASSERT_EQ(arrows.size(), 3u);
+    EXPECT_NEAR(arrows[2].y, 0.62f, 1e-5f);
+    EXPECT_NEAR(arrows[2].z, -0.55f, 1e-5f);
+}
+
+TEST_F(PickupTest, PadModelIsFittedAndItsTriggerIsTheSame) {
+    model_fixtures::box({2, 1, 4}).save(assets.path() / BoosterPad::MODEL_PATH);
+    BoosterPad& pad = make_at<BoosterPad>({});
+    ASSERT_TRUE(pad.uses_model());
+    Node3D& wrapper = *pad.model_visual();
+    EXPECT_EQ(wrapper.position(), glm::vec3(0.0f, 0.25f, 0.0f));
+    // Model axes 3.0 × 0.7 × 2.2, turned -90° about the vertical: 3.0 along the track.
+    const AABB box = Obstacle::_combined_aabb(wrapper, Transform3D{});
+    EXPECT_NEAR(box.size.x, 2.2f, 1e-4f);
+    EXPECT_NEAR(box.size.y, 0.7f, 1e-4f);
+    EXPECT_NEAR(box.size.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(box.position.y, -0.1f, 1e-4f) << "the underside sinks 0.1 below the floor";
+    EXPECT_EQ(pad.shape(0).size, glm::vec3(2.4f, 1.4f, 3.2f));
+}
+
+TEST_F(PickupTest, PadLaunchesTheBallOnce) {
+    BoosterPad& pad = make_at<BoosterPad>({});
+    pad.activate();
+    Player& ball = make_ball({0.0f, 0.5f, 0.0f});
+    scene.run_ticks(2);
+    EXPECT_GT(ball.fantom_time_left, 0.0) << "launched";
+    EXPECT_GT(ball.linear_velocity().y, 8.0f);
+    EXPECT_FALSE(pad.visible());
+    EXPECT_FALSE(pad.collision_enabled());
+    // Still inside the box, and reported again: no second launch.
+    ball.fantom_time_left = 0.0;
+    ball.set_position({0.0f, 0.5f, 0.0f});
+    scene.run_ticks(5);
+    EXPECT_EQ(ball.fantom_time_left, 0.0);
+}
