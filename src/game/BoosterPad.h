@@ -28,6 +28,7 @@ public:
 
     // Empties the class-wide model; called when the main scene ends.
     static void clear_class_caches();
+    static bool has_model() { return _scene != nullptr; }
 
 protected:
     void _enter_tree() override;

@@ -9,9 +9,13 @@
 #include "engine/render/Light3D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldEnvironment.h"
+#include "game/BoosterPad.h"
 #include "game/CameraController.h"
+#include "game/Coin.h"
 #include "game/InputController.h"
+#include "game/Obstacle.h"
 #include "game/Player.h"
+#include "game/PowerUp.h"
 #include "game/TrackGenerator.h"
 #include "game/ui/PauseMenu.h"
 #include "services/API.h"
@@ -37,6 +41,11 @@ void GameManager::_exit_tree() {
         if (id) tree()->cancel_timer(id);
     }
     _result_timer = _pause_shot_timer = _resume_timer = 0;
+    // The track objects' class-wide tables live as long as the main scene.
+    Obstacle::clear_class_caches();
+    Coin::clear_class_caches();
+    PowerUp::clear_class_caches();
+    BoosterPad::clear_class_caches();
 }
 
 const char* GameManager::state_name(State state) {

@@ -78,6 +78,7 @@ public:
     }
     // Empties the class-wide tables; called when the main scene ends.
     static void clear_class_caches();
+    static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
 
 protected:
     void _enter_tree() override;

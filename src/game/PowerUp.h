@@ -50,6 +50,7 @@ public:
     }
     // Empties the class-wide tables; called when the main scene ends.
     static void clear_class_caches();
+    static bool has_class_resources() { return !_mats.empty() || _aura_mats[0] != nullptr; }
 
 protected:
     void _enter_tree() override;

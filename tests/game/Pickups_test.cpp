@@ -11,6 +11,8 @@
 #include "engine/render/MeshInstance3D.h"
 #include "game/BoosterPad.h"
 #include "game/Coin.h"
+#include "game/GameManager.h"
+#include "game/MainScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PowerUp.h"
@@ -218,4 +220,32 @@ TEST_F(PickupTest, PadLaunchesTheBallOnce) {
     ball.set_position({0.0f, 0.5f, 0.0f});
     scene.run_ticks(5);
     EXPECT_EQ(ball.fantom_time_left, 0.0);
+}
+
+TEST_F(PickupTest, MainSceneTeardownEmptiesTheClassWideTables) {
+    model_fixtures::box({1, 1, 2}).save(assets.path() / Obstacle::MODEL_PATHS[Obstacle::CRYSTAL]);
+    model_fixtures::box({1, 1, 2}).save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::SHIELD]);
+    model_fixtures::box({1, 1, 2}).save(assets.path() / BoosterPad::MODEL_PATH);
+    GameManager& game = scene.root().add_child(make_main_scene({}, true));
+    make_at<Coin>({});
+    make_at<PowerUp>({}).activate(PowerUp::SHIELD);
+    make_at<BoosterPad>({});
+    Random rng(8);
+    make_at<Obstacle>({}).activate(Obstacle::CRYSTAL, rng);
+    ASSERT_TRUE(Obstacle::has_class_resources());
+    ASSERT_FALSE(Obstacle::model_scenes().empty());
+    ASSERT_GT(Obstacle::material_cache_size(), 0u);
+    ASSERT_TRUE(Coin::shared_material());
+    ASSERT_TRUE(PowerUp::has_class_resources());
+    ASSERT_FALSE(PowerUp::model_scenes().empty());
+    ASSERT_TRUE(BoosterPad::has_model());
+
+    scene.root().remove_child(game);
+    EXPECT_FALSE(Obstacle::has_class_resources());
+    EXPECT_TRUE(Obstacle::model_scenes().empty());
+    EXPECT_EQ(Obstacle::material_cache_size(), 0u);
+    EXPECT_FALSE(Coin::shared_material());
+    EXPECT_FALSE(PowerUp::has_class_resources());
+    EXPECT_TRUE(PowerUp::model_scenes().empty());
+    EXPECT_FALSE(BoosterPad::has_model());
 }

@@ -53,7 +53,8 @@ void TweenManager::step(double delta, bool paused) {
         if (paused && !(tween._owner && tween._owner->runs_while_paused())) continue;
         // A tween with no tracks yet waits for them.
         if (tween._track_count == 0) continue;
-        if (!tween._step(delta)) tween._running = false;
+        // A finished tween goes back to the pool at once; its handle goes stale.
+        if (!tween._step(delta)) _release(i);
     }
 }
 
@@ -73,10 +74,15 @@ Tween* TweenManager::_get(std::size_t index, std::uint32_t generation) {
 
 void TweenManager::_kill(std::size_t index, std::uint32_t generation) {
     if (index >= _pool.size()) return;
+    if (_pool[index]->_generation != generation || !_pool[index]->_running) return;
+    _release(index);
+}
+
+void TweenManager::_release(std::size_t index) {
     Tween& tween = *_pool[index];
-    if (tween._generation != generation) return;
+    const std::uint32_t generation = tween._generation;
     tween._reset(nullptr, 0);
-    // Keep the generation moving so stale handles stay stale.
-    tween._generation = generation;
+    // A generation that no handle holds: stale handles stay stale.
+    tween._generation = generation + 1 == 0 ? 1 : generation + 1;
     _free.push_back(index);
 }

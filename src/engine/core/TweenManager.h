@@ -35,8 +35,9 @@ private:
     std::uint32_t _generation = 0;
 };
 
-// Runs every tween once per frame. The pool is reserved up front and reused, so
-// starting a tween during play allocates nothing.
+// Runs every tween once per frame. The pool is reserved up front and reused (a
+// finished or killed tween returns to it at once), so starting a tween during play
+// allocates nothing.
 class TweenManager {
 public:
     explicit TweenManager(std::size_t reserve = 64);
@@ -48,11 +49,13 @@ public:
     void step(double delta, bool paused);
 
     std::size_t running_count() const;
+    std::size_t pool_size() const { return _pool.size(); }
 
 private:
     friend class TweenHandle;
     Tween* _get(std::size_t index, std::uint32_t generation);
     void _kill(std::size_t index, std::uint32_t generation);
+    void _release(std::size_t index);
 
     // unique_ptr keeps tweens in place while the pool grows.
     std::vector<std::unique_ptr<Tween>> _pool;

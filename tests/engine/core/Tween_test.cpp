@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/BasisParts.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Node3D.h"
@@ -133,11 +135,23 @@ TEST_F(TweenInTree, PausedTreeStopsTweensUnlessTheOwnerAlwaysRuns) {
     EXPECT_NEAR(game, 0.3f, 1e-5f);
 }
 
-TEST_F(TweenInTree, StartingTweensReusesThePool) {
-    for (int round = 0; round < 200; ++round) {
-        TweenHandle tween = tree.create_tween(node);
-        tween->tween_position(node, glm::vec3(0.0f), glm::vec3(1.0f), 0.1);
+TEST_F(TweenInTree, FinishedTweensReturnToThePoolWhileTheirHandlesLive) {
+    const std::size_t pool = tree.tweens().pool_size();
+    std::vector<TweenHandle> handles;
+    for (std::size_t round = 0; round < pool * 3; ++round) {
+        handles.push_back(tree.create_tween(node));
+        handles.back()->tween_position(node, glm::vec3(0.0f), glm::vec3(1.0f), 0.1);
         frames(1);
+        EXPECT_FALSE(handles.back().is_running());
     }
+    EXPECT_EQ(tree.tweens().pool_size(), pool);
     EXPECT_EQ(tree.tweens().running_count(), 0u);
+    // A stale handle neither sees nor kills the tween now in its old slot.
+    float value = 0.0f;
+    TweenHandle fresh = tree.create_tween(node);
+    fresh->tween_float([&](float v) { value = v; }, 0.0f, 1.0f, 1.0);
+    for (TweenHandle& old : handles)
+        old.kill();
+    frames(5);
+    EXPECT_NEAR(value, 0.5f, 1e-5f);
 }
