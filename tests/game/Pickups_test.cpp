@@ -249,3 +249,25 @@ TEST_F(PickupTest, MainSceneTeardownEmptiesTheClassWideTables) {
     EXPECT_TRUE(PowerUp::model_scenes().empty());
     EXPECT_FALSE(BoosterPad::has_model());
 }
+
+TEST_F(PickupTest, BrokenPadAndItemModelsAreReportedOnceAndBuiltInShapesShow) {
+    GlbWriter::save_bytes(assets.path() / BoosterPad::MODEL_PATH, model_fixtures::not_gltf());
+    GlbWriter::save_bytes(assets.path() / PowerUp::MODEL_PATHS[PowerUp::BOOST],
+                          model_fixtures::index_past_vertices());
+    testing::internal::CaptureStdout();
+    BoosterPad& first = make_at<BoosterPad>({});
+    BoosterPad& second = make_at<BoosterPad>({});
+    PowerUp& item = make_at<PowerUp>({});
+    make_at<PowerUp>({});
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const std::string path : {BoosterPad::MODEL_PATH, PowerUp::MODEL_PATHS[PowerUp::BOOST]}) {
+        EXPECT_NE(out.find(path), std::string::npos) << out;
+        EXPECT_EQ(out.find(path), out.rfind(path)) << "reported once: " << out;
+    }
+    EXPECT_FALSE(first.uses_model());
+    EXPECT_FALSE(second.uses_model());
+    EXPECT_NE(second.get_node("Base"), nullptr);
+    EXPECT_FALSE(item.uses_models());
+    item.activate(PowerUp::BOOST);
+    EXPECT_NE(dynamic_cast<MeshInstance3D*>(item.active_visual()), nullptr);
+}
