@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/platform/Window.h"
+#include "engine/render/CPUParticles3D.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/FullScreenTriangle.h"
@@ -193,6 +194,8 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
             }
         } else if (auto* instance = dynamic_cast<MeshInstance3D*>(spatial)) {
             if (visible) _add_instance(*instance, fraction);
+        } else if (auto* particles = dynamic_cast<CPUParticles3D*>(spatial)) {
+            if (visible) _add_particles(*particles, fraction);
         }
     } else if (auto* world = dynamic_cast<WorldEnvironment*>(&node)) {
         if (!_environment && world->environment) _environment = world->environment.get();
@@ -212,12 +215,34 @@ void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
     if (!instance.mesh || instance.mesh->surfaces.empty()) return;
     const GpuMesh& mesh = _meshes.get(instance.mesh);
     const glm::mat4 model = interpolated_global_transform(instance, fraction).to_mat4();
+    _add_surfaces(mesh, *instance.mesh, model, nullptr, &instance, instance.cast_shadow,
+                  glm::vec4(1.0f));
+}
+
+void GLRenderer::_add_particles(const CPUParticles3D& particles, float fraction) {
+    if (!particles.mesh || particles.mesh->surfaces.empty()) return;
+    const GpuMesh& mesh = _meshes.get(particles.mesh);
+    const Transform3D emitter = interpolated_global_transform(particles, fraction);
+    for (const CPUParticles3D::Particle& particle : particles.particles()) {
+        if (!particle.alive) continue;
+        _add_surfaces(mesh, *particles.mesh, particles.particle_transform(particle, emitter),
+                      particles.material_override.get(), nullptr, false, particles.color);
+    }
+}
+
+void GLRenderer::_add_surfaces(const GpuMesh& mesh, const Mesh& source, const glm::mat4& model,
+                               const Material* override_material, const MeshInstance3D* instance,
+                               bool casts_shadow, const glm::vec4& tint) {
     for (std::size_t surface = 0; surface < mesh.surfaces().size(); ++surface) {
         if (mesh.surfaces()[surface].count == 0) continue;
-        const Material* material = instance.material_for_surface(surface);
+        const Material* material = override_material;
+        if (!material && instance) material = instance->material_for_surface(surface);
+        if (!material && surface < source.surfaces.size()) {
+            material = source.surfaces[surface].material.get();
+        }
         if (!material) material = &_default_material;
-        const DrawItem item{&_program_for(*material), &mesh, surface, material, model, 0.0f,
-                            instance.cast_shadow};
+        const DrawItem item{
+            &_program_for(*material), &mesh, surface, material, model, 0.0f, casts_shadow, tint};
         if (material->blend == Material::Blend::OPAQUE) {
             _opaque.push_back(item);
         } else {
@@ -290,8 +315,8 @@ void GLRenderer::_draw(const DrawItem& item) {
     program.use(_frame);
     StandardProgram::Surface surface;
     surface.model = item.model;
-    surface.albedo = glm::vec4(color_space::srgb_to_linear(glm::vec3(material.albedo_color)),
-                               material.albedo_color.a);
+    const glm::vec4 albedo = material.albedo_color * item.tint;
+    surface.albedo = glm::vec4(color_space::srgb_to_linear(glm::vec3(albedo)), albedo.a);
     if (material.emission_enabled) {
         surface.emission =
             color_space::srgb_to_linear(material.emission_color) * material.emission_energy;

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/StandardProgram.h"
 
+class CPUParticles3D;
 class Camera3D;
 class DirectionalLight3D;
 class FullScreenTriangle;
@@ -30,8 +31,8 @@ class Texture;
 class Window;
 
 // The forward OpenGL renderer. Each frame it walks the tree for the first current
-// Camera3D, the first WorldEnvironment, the visible DirectionalLight3Ds (up to four)
-// and the visible MeshInstance3Ds, and draws the meshes between their last two tick
+// Camera3D, the first WorldEnvironment, the visible DirectionalLight3Ds (up to four),
+// the visible MeshInstance3Ds and CPUParticles3Ds, and draws the meshes between their last two tick
 // transforms into a linear HDR target: opaque surfaces, the sky, then blended surfaces
 // far to near. A post pass adds glow, tone maps and adjusts colour into the display
 // frame, which the overlay (UI) draws on, `capture` reads and the window shows.
@@ -95,10 +96,15 @@ private:
         glm::mat4 model;
         float depth;  // along the camera's view, for sorting blended surfaces
         bool casts_shadow;
+        glm::vec4 tint;  // multiplies the albedo (particle colour)
     };
 
     void _gather(Node& node, bool visible, float fraction);
     void _add_instance(const MeshInstance3D& instance, float fraction);
+    void _add_particles(const CPUParticles3D& particles, float fraction);
+    void _add_surfaces(const GpuMesh& mesh, const Mesh& source, const glm::mat4& model,
+                       const Material* override_material, const MeshInstance3D* instance,
+                       bool casts_shadow, const glm::vec4& tint);
     StandardProgram& _program_for(const Material& material);
     void _prepare_frame(const Environment& environment, float fraction, float time);
     void _draw_world(const Environment& environment);

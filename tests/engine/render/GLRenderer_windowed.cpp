@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/platform/Window.h"
+#include "engine/render/CPUParticles3D.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/Environment.h"
 #include "engine/render/GLRenderer.h"
@@ -478,4 +479,24 @@ TEST_F(RenderFixture, AShadowCastingLightDarkensTheFloorUnderABox) {
         << "no acne on the lit floor";
     box.cast_shadow = false;
     EXPECT_NEAR(pixel_at(frame(), under).brightness(), pixel_at(plain, under).brightness(), 3);
+}
+
+TEST_F(RenderFixture, ParticlesAreDrawnWithTheirColour) {
+    build_stage();
+    auto& burst = tree.root().create_child<CPUParticles3D>("Burst");
+    burst.seed(3);
+    burst.set_amount(30);
+    burst.lifetime = 5.0f;
+    burst.one_shot = true;
+    burst.explosiveness = 1.0f;
+    burst.gravity = {0, 0, 0};
+    burst.scale_amount_min = burst.scale_amount_max = 0.4f;
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    burst.mesh = primitives::box({.size = {1, 1, 1}}, white);
+    burst.color = {0, 1, 0, 1};
+    tree.process_frame(1.0 / 60.0);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({0, 0, 0})), {0, 1, 0}, 1, "particles at the origin");
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 30);
 }
