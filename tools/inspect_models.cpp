@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     Clock clock(Clock::Mode::SIMULATED);
     SceneTree tree(clock);
     for (const char* path : MODELS) {
-        const auto scene = GltfLoader::load(path);
+        // A missing file is only the FAIL line; a broken one also gets the loader's reason.
+        const auto scene = AssetRoot::exists(path) ? GltfLoader::load(path) : nullptr;
         if (!scene) {
             std::printf("FAIL load %s\n", path);
             continue;

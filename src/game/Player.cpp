@@ -7,6 +7,8 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
+#include "game/Obstacle.h"
+#include "game/ShieldProjectile.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
@@ -186,19 +188,30 @@ void Player::set_shield(bool active) {
 
 void Player::hit_booster() {
     fantom_time_left = std::max(fantom_time_left, FANTOM_DURATION);
-    // Without a track the ball's own -Z is forward.
-    const glm::vec3 forward = track ? -track->current_frame.basis[2] : -global_transform().basis[2];
     glm::vec3 velocity = linear_velocity();
     velocity.y = 0.0f;
     velocity += glm::vec3(0.0f, static_cast<float>(BOOST_LAUNCH_UP), 0.0f) +
-                glm::normalize(forward) * static_cast<float>(BOOST_LAUNCH_FWD);
+                _forward() * static_cast<float>(BOOST_LAUNCH_FWD);
     set_linear_velocity(velocity);
     target_offset += (0.0 - target_offset) * 0.5;
     audio_manager().play_sfx("boost_pad");
 }
 
 bool Player::throw_shield() {
-    return false;
+    if (!shield_active || !parent()) return false;
+    set_shield(false);
+    // The ball's parent holds it, so that it flies free of the ball.
+    auto& projectile = parent()->add_child(std::make_unique<ShieldProjectile>());
+    projectile.set_global_position(global_position() + glm::vec3(0.0f, SHIELD_THROW_HEIGHT, 0.0f));
+    projectile.reset_physics_interpolation();
+    projectile.setup(_forward(), track, static_cast<float>(target_offset));
+    audio_manager().play_sfx("whoosh");
+    return true;
+}
+
+glm::vec3 Player::_forward() const {
+    const glm::mat3 basis = track ? track->current_frame.basis : global_transform().basis;
+    return -glm::normalize(basis[2]);
 }
 
 void Player::clear_powerups() {
@@ -216,7 +229,11 @@ void Player::_update_powerups(double delta) {
     boost_time_left = tick_down(boost_time_left, delta);
     fantom_time_left = tick_down(fantom_time_left, delta);
     _invuln_time = tick_down(_invuln_time, delta);
-    magnet_time_left = tick_down(magnet_time_left, delta);
+    if (magnet_time_left > 0.0) {
+        magnet_time_left = tick_down(magnet_time_left, delta);
+        // The pull also runs on the tick on which the magnet runs out.
+        _pull_coins(delta);
+    }
     blind_time_left = tick_down(blind_time_left, delta);
     invert_time_left = tick_down(invert_time_left, delta);
     quake_time_left = tick_down(quake_time_left, delta);
@@ -238,9 +255,13 @@ void Player::_on_body_entered(PhysicsBody& body) {
     signal_bus().player_died.emit();
 }
 
-void Player::_smash(PhysicsBody& /*body*/) {
+void Player::_smash(PhysicsBody& body) {
+    // Hidden at once; its collision goes after the step that reported it.
+    if (auto* obstacle = body.owner_as<Obstacle>()) obstacle->deactivate();
     signal_bus().obstacle_smashed.emit();
 }
+
+void Player::_pull_coins(double /*delta*/) {}
 
 // --- Looks.
 

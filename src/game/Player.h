@@ -34,6 +34,7 @@ public:
     static constexpr double INVERT_DURATION = 5.0;
     static constexpr double QUAKE_DURATION = 4.0;
     static constexpr double QUAKE_WOBBLE = 0.9;
+    static constexpr float SHIELD_THROW_HEIGHT = 0.15f;
 
     Player();
 
@@ -95,6 +96,9 @@ private:
     void _landing_squash(double strength);
     void _on_body_entered(PhysicsBody& body);
     void _smash(PhysicsBody& body);
+    void _pull_coins(double delta);
+    // The track's forward, or the ball's own -Z without a track.
+    glm::vec3 _forward() const;
 
     TrackFrame _last_frame;
     bool _frame_synced = false;

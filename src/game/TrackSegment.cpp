@@ -40,6 +40,8 @@ TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
 
     for (int lane = 0; lane < SegmentLayout::LANES; ++lane) {
         auto& obstacle = create_child<Obstacle>();
+        obstacle.set_collision_layer(collision_layers::OBSTACLE);
+        obstacle.set_collision_mask(collision_layers::BALL);
         obstacle.set_position({static_cast<float>(Global::lane_to_x(lane)), 0.0f, 0.0f});
         obstacles[lane] = &obstacle;
     }

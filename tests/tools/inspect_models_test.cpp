@@ -57,6 +57,12 @@ TEST(InspectModels, MissingOrBrokenModelIsReportedAndSkipped) {
     EXPECT_NE(out.find("FAIL load assets/models/GuardBlock/GuardBlock.glb\n"), std::string::npos)
         << out;
 
+    EXPECT_EQ(out.find("FAIL load assets/models/Booster/Booster.glb\n"), 0u)
+        << "a missing file prints the FAIL line alone: " << out;
+    EXPECT_NE(out.find("Model load failed: assets/models/GuardBlock/GuardBlock.glb: "),
+              std::string::npos)
+        << "a broken one says why: " << out;
+
     // The first missing, the second still inspected.
     model_fixtures::box(glm::vec3(1)).save(root.path() / "assets/models/GuardBlock/GuardBlock.glb");
     out = run_tool(root.path(), code);
