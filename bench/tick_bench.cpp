@@ -1,5 +1,6 @@
 // One full simulation tick of the running game, headless: the ball rolling at
-// difficulty 1, steered to the centre line as the soak run does. Reports the time per
+// difficulty 1, steered to the centre line and smashing what it meets, as the soak
+// run does (a run that ends anyway restarts outside the count). Reports the time per
 // tick and the heap allocations per tick after a warm-up (C++ and Bullet allocations
 // both counted, on the main thread).
 #include <LinearMath/btAlignedAllocator.h>
@@ -84,7 +85,9 @@ public:
 
     // One headless loop iteration, with the ball held on the centre line.
     void tick() {
+        // On the centre line and unhurt by what it meets: it smashes obstacles instead.
         _game->player->target_offset = 0.0;
+        _game->player->_invuln_time = 1.0;
         _clock.advance(SceneTree::TICK_SECONDS);
         _tree.tick();
         _tree.process_frame(SceneTree::TICK_SECONDS);
@@ -112,14 +115,16 @@ void BM_GameTick(benchmark::State& state) {
     RunningGame game;
     for (int i = 0; i < 1200; ++i)
         game.tick();  // warm-up: every pool and list at its size
-    long ticks = 0, restarts = 0;
+    long ticks = 0, restarts = 0, restart_allocations = 0;
     const long before = allocations.load();
     for (auto _ : state) {
         game.tick();
         ++ticks;
         if (!game.running()) {
             state.PauseTiming();
+            const long before_restart = allocations.load();
             game.restart();
+            restart_allocations += allocations.load() - before_restart;
             ++restarts;
             state.ResumeTiming();
         }

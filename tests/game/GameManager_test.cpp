@@ -41,6 +41,12 @@ struct GameFixture : ::testing::Test {
         track._event_left = 1 << 30;
         for (int i = 3; i < TrackGenerator::SEGMENT_COUNT; ++i)
             track._place_segment(*track.segments()[i], i);
+        clear_obstacles();
+    }
+    // Drops the obstacles still waiting to spring up, so the stretch stays empty.
+    void clear_obstacles() {
+        for (TrackSegment* seg : track.segments())
+            seg->pending_count = 0;
     }
     // Obstacles still spring up but lie on no layer, so the road is clear to roll on.
     void disarm_obstacles() {
@@ -230,11 +236,17 @@ TEST_F(GameFixture, BallAtItsCapRollsTenStraightSegmentsWithoutAHop) {
     disarm_obstacles();
     int landings = 0;
     auto connection = ball.landed.connect([&](double) { ++landings; });
-    ASSERT_TRUE(scene.run_until([&] { return -ball.linear_velocity().z > 11.5f; }, 600));
+    ASSERT_TRUE(scene.run_until(
+        [&] {
+            clear_obstacles();
+            return -ball.linear_velocity().z > 11.5f;
+        },
+        600));
     landings = 0;
     const float start_z = ball.global_position().z;
     float max_up = 0.0f, max_down = 0.0f;
     while (ball.global_position().z > start_z - 10 * TrackGenerator::SEGMENT_LENGTH) {
+        clear_obstacles();
         scene.run_frame();
         ASSERT_EQ(game.state, State::PLAYING);
         max_up = std::max(max_up, ball.linear_velocity().y);

@@ -1,7 +1,11 @@
 #include "support/HeadlessScene.h"
 
+#include "engine/core/Random.h"
+
 HeadlessScene::HeadlessScene(bool with_services)
     : _xdg_data_home("XDG_DATA_HOME", data_home.path().string()) {
+    // As `--seed` does: every clock-seeded generator repeats from run to run.
+    Random::set_seed_override(SEED);
     physics.attach(tree);
     if (with_services) _services = std::make_unique<Services>(ServiceContext{tree, true});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Clock.h"
@@ -10,13 +11,16 @@
 
 // A headless scene as the binary runs it: a scene tree on the simulated clock, the
 // real physics world stepping with it, and the six services with their data under a
-// fresh temporary XDG_DATA_HOME. One line in a test:
+// fresh temporary XDG_DATA_HOME; generators seeded as with --seed. One line in a test:
 //
 //     HeadlessScene scene;
 //     auto& ball = scene.root().create_child<RigidBody3D>("Ball");
 //     scene.run_ticks(60);
 class HeadlessScene {
 public:
+    // Seeds every clock-seeded generator made from here on, so a test repeats.
+    static constexpr std::uint64_t SEED = 20260101;
+
     explicit HeadlessScene(bool with_services = true);
     ~HeadlessScene();
     HeadlessScene(const HeadlessScene&) = delete;

@@ -29,8 +29,9 @@ public:
         TRIGGER,  // no contact response; reports bodies entering it
     };
 
-    // Nothing shows a fault here on a whim: one layer and mask bit by default.
+    // A body on layer 1 that meets every layer, until the game says otherwise.
     static constexpr std::uint32_t DEFAULT_LAYER = 1u;
+    static constexpr std::uint32_t ALL_LAYERS = 0xffffffffu;
 
     ~PhysicsBody() override;
 
@@ -136,7 +137,7 @@ private:
     Node* _owner = nullptr;
     bool _enabled = true;
     std::uint32_t _layer = DEFAULT_LAYER;
-    std::uint32_t _mask = DEFAULT_LAYER;
+    std::uint32_t _mask = ALL_LAYERS;
     float _friction = 1.0f;
     float _bounce = 0.0f;
     bool _flat_top = false;
