@@ -278,12 +278,16 @@ TEST_F(RenderFixture, TheOverlayIsDrawnOverTheViewAndCaptured) {
         glScissor(0, 0, 40, 30);  // bottom left
         glClearColor(1, 1, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        // Left on: the next frame must still clear all of its view.
     });
+    frame();
+    const glm::vec3 new_background{0.5f, 0.1f, 0.1f};
+    tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment->background_color =
+        new_background;
     const Image image = frame();
     EXPECT_EQ(overlay_size, VIEW);
     expect_color(pixel_at(image, {5, VIEW.y - 5}), {1, 1, 0}, 1, "overlay");
-    expect_color(pixel_at(image, {5, 5}), BACKGROUND, 1, "beside the overlay");
+    expect_color(pixel_at(image, {5, 5}), new_background, 1, "beside the overlay");
     EXPECT_NE(pixel_at(image, on_screen({0, 0, 1})).brightness(), 0) << "the view under it";
 }
 
