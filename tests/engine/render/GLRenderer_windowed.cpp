@@ -504,3 +504,19 @@ TEST_F(RenderFixture, ParticlesAreDrawnWithTheirColour) {
     expect_color(pixel_at(image, on_screen({0, 0, 0})), {0, 1, 0}, 1, "particles at the origin");
     EXPECT_EQ(renderer->last_frame_stats().draw_calls, 30);
 }
+
+TEST_F(RenderFixture, ViewOffsetsShiftThePointOfView) {
+    build_stage();
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    tree.root().create_child<MeshInstance3D>("Box").mesh =
+        primitives::box({.size = {0.6f, 0.6f, 0.6f}}, white);
+    const glm::vec2 centre = on_screen({0, 0, 0});
+    expect_color(pixel_at(frame(), centre), {1, 1, 1}, 1, "centred");
+    camera->h_offset = 1.5f;  // the eye moves right: the world slides left
+    const Image shifted = frame();
+    expect_color(pixel_at(shifted, centre), BACKGROUND, 1, "moved off the centre");
+    // Projecting with the same offsets finds the box again.
+    expect_color(pixel_at(shifted, on_screen({0, 0, 0})), {1, 1, 1}, 1, "where the camera says");
+    EXPECT_LT(on_screen({0, 0, 0}).x, centre.x);
+}
