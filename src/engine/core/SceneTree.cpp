@@ -78,19 +78,24 @@ void SceneTree::tick() {
         _tick_node(*_root, false, TICK_SECONDS);
         return;
     }
-    _snapshot_node(*_root);
+    _snapshot_node(*_root, nullptr);
     _tick_node(*_root, false, TICK_SECONDS);
     if (_physics_step) _physics_step(TICK_SECONDS);
     ++_ticks_run;
 }
 
-void SceneTree::_snapshot_node(Node& node) {
+void SceneTree::_snapshot_node(Node& node, const Transform3D* parent_global) {
+    // The nearest 3D ancestor's global comes down the walk, so each node costs one
+    // product instead of a walk up to the root.
+    const Transform3D* passed = parent_global;
     if (Node3D* spatial = node.as_node3d()) {
-        spatial->_previous_global = spatial->global_transform();
+        spatial->_previous_global =
+            parent_global ? *parent_global * spatial->transform() : spatial->transform();
         spatial->_has_previous_global = true;
+        passed = &spatial->_previous_global;
     }
     for (std::size_t i = 0; i < node.child_count(); ++i)
-        _snapshot_node(*node.child(i));
+        _snapshot_node(*node.child(i), passed);
 }
 
 void SceneTree::_tick_node(Node& node, bool parent_always, double delta) {
