@@ -240,6 +240,8 @@ TEST_F(RenderFixture, AnEditedMeshIsUploadedAgain) {
     instance.mesh->surfaces = primitives::box({.size = {2, 2, 2}}, white)->surfaces;
     instance.mesh->mark_changed();
     expect_color(pixel_at(frame(), edge), {1, 1, 1}, 1, "grown box");
+    *instance.mesh = *primitives::box({.size = {0.2f, 0.2f, 0.2f}}, white);
+    expect_color(pixel_at(frame(), edge), BACKGROUND, 1, "a mesh assigned over it");
 }
 
 TEST_F(RenderFixture, BrokenMeshesAndTexturesDrawNothingOrWhiteButDoNotCrash) {
