@@ -134,3 +134,74 @@ TEST(GltfLoader, LoadsFromTheAssetRoot) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->name(), "cube");
 }
+
+// Damaged copies of a good model (bytes changed, cut, numbers in the document bent)
+// load or fail, and never crash or hand back a model that indexes out of its data.
+TEST(GltfLoader, DamagedFilesNeverCrash) {
+    const GlbWriter nested = model_fixtures::nested();
+    const std::vector<std::uint8_t> good = nested.bytes();
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    int loaded = 0, failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> bytes = good;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int c = 0; c < changes; ++c)
+            bytes[next() % bytes.size()] = next() & 0xFF;
+        if (round % 5 == 0) bytes.resize(next() % bytes.size());
+        std::string error;
+        const auto scene = GltfLoader::load_from_memory(bytes, "Damaged", error);
+        if (!scene) {
+            EXPECT_FALSE(error.empty());
+            ++failed;
+            continue;
+        }
+        ++loaded;
+        for (const ModelScene::Node& node : scene->nodes()) {
+            if (!node.mesh) continue;
+            for (const Mesh::Surface& surface : node.mesh->surfaces) {
+                for (const std::uint32_t index : surface.indices) {
+                    ASSERT_LT(index, surface.vertices.size());
+                }
+            }
+        }
+        scene->instantiate();
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(loaded, 0) << "some changes land in padding or values and still load";
+}
+
+TEST(GltfLoader, OutOfRangeIndicesInTheDocumentAreRejected) {
+    const struct {
+        const char* name;
+        void (*damage)(nlohmann::json&);
+    } cases[] = {
+        {"node names a missing mesh", [](nlohmann::json& j) { j["nodes"][0]["mesh"] = 40; }},
+        {"child index out of range", [](nlohmann::json& j) { j["nodes"][2]["children"] = {9}; }},
+        {"node is its own child", [](nlohmann::json& j) { j["nodes"][2]["children"] = {2}; }},
+        {"primitive names a missing material",
+         [](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["material"] = 7; }},
+        {"accessor names a missing view",
+         [](nlohmann::json& j) { j["accessors"][0]["bufferView"] = 99; }},
+        {"view names a missing buffer",
+         [](nlohmann::json& j) { j["bufferViews"][0]["buffer"] = 3; }},
+        {"view offset past the buffer",
+         [](nlohmann::json& j) { j["bufferViews"][1]["byteOffset"] = 1 << 20; }},
+        {"accessor offset past its view",
+         [](nlohmann::json& j) { j["accessors"][1]["byteOffset"] = 4096; }},
+        {"positions are not floats",
+         [](nlohmann::json& j) { j["accessors"][0]["componentType"] = 5121; }},
+        {"scene names a missing node", [](nlohmann::json& j) { j["scenes"][0]["nodes"] = {12}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlbWriter writer = model_fixtures::nested();
+        c.damage(writer.json());
+        std::string error;
+        EXPECT_FALSE(GltfLoader::load_from_memory(writer.bytes(), "Broken", error));
+        EXPECT_FALSE(error.empty());
+    }
+}
