@@ -85,17 +85,17 @@ void SceneTree::tick() {
 }
 
 void SceneTree::_snapshot_node(Node& node, const Transform3D* parent_global) {
-    // The nearest 3D ancestor's global comes down the walk, so each node costs one
-    // product instead of a walk up to the root.
-    const Transform3D* passed = parent_global;
+    // Globals are built on the way down, once per node, instead of each node walking
+    // up to the root again.
+    const Transform3D* children_parent = parent_global;
     if (Node3D* spatial = node.as_node3d()) {
         spatial->_previous_global =
             parent_global ? *parent_global * spatial->transform() : spatial->transform();
         spatial->_has_previous_global = true;
-        passed = &spatial->_previous_global;
+        children_parent = &spatial->_previous_global;
     }
     for (std::size_t i = 0; i < node.child_count(); ++i)
-        _snapshot_node(*node.child(i), passed);
+        _snapshot_node(*node.child(i), children_parent);
 }
 
 void SceneTree::_tick_node(Node& node, bool parent_always, double delta) {
