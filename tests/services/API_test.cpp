@@ -169,6 +169,16 @@ TEST_F(APITest, ClientMadeFailureRecordsAreToldFromTheBackendsAnswers) {
          Json{{"success", false}, {"message", "connection failed"}}, false},
         {"no answer", Reply::no_answer(),
          Json{{"success", false}, {"message", "connection failed"}}, false},
+        {"nested far too deep",
+         Reply::text(R"({"success":true,"data":{"a":)" + std::string(200'000, '[') +
+                     std::string(200'000, ']') + "}}"),
+         Json{{"success", false}, {"message", "parse error"}}, false},
+        {"nested, within reason",
+         Reply::text(R"({"success":true,"data":)" + std::string(60, '[') + std::string(60, ']') +
+                     "}"),
+         Json::parse(R"({"success":true,"data":)" + std::string(60, '[') + std::string(60, ']') +
+                     "}"),
+         true},
         {"a 401 record", Reply::record({{"success", false}, {"message", "nope"}}, 401),
          Json{{"success", false}, {"message", "nope"}}, true},
         {"a 500 record", Reply::record({{"success", true}, {"data", 3}}, 500),
