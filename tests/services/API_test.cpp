@@ -436,6 +436,17 @@ TEST_F(APITest, LogoutSendsTheRefreshTokenThenStartsOverAsANewGuest) {
     EXPECT_EQ(requests[1].path, "/auth/guest");
 }
 
+TEST_F(APITest, LogoutWithoutARefreshTokenSendsNoLogout) {
+    online.launch({{"guest_token", "guest-old"}});
+    online.backend.on("POST", "/auth/guest", Reply::record(sign_in_answer("new", true)));
+    ASSERT_TRUE(online.run(online.api->logout()));
+
+    expect_tokens("acc-new", "ref-new", "guest-new");
+    const auto requests = online.backend.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the cleared guest token cannot sign in again";
+    EXPECT_EQ(requests[0].path, "/auth/guest");
+}
+
 TEST_F(APITest, UpgradesSendTheirMethodAndTheNameOnlyWhenGiven) {
     online.launch(SIGNED_IN);
     online.backend.on("POST", "/auth/guest/upgrade",
