@@ -81,51 +81,13 @@ void Obstacle::_enter_tree() {
         _build_class_resources();
         _load_class_models();
         _use_models = !_model_scenes.empty();
-        using primitives::BoxParams;
-        using primitives::CylinderParams;
-        using primitives::SphereParams;
-        const auto mesh = [](Type type, auto make) -> std::shared_ptr<Mesh> {
-            // A type shows its fallback unless its own model is there to show.
-            if (_model_scenes.contains(type)) return nullptr;
-            return make(_mats[type]);
-        };
-        _add_part(ASTEROID,
-                  mesh(ASTEROID,
-                       [](auto m) {
-                           return primitives::sphere(SphereParams{0.85f, 1.7f, 7, 4}, m);
-                       }),
-                  CollisionShape::sphere(0.72f), {0.0f, 0.85f, 0.0f});
-        _add_part(CRYSTAL,
-                  mesh(CRYSTAL,
-                       [](auto m) {
-                           return primitives::cylinder(CylinderParams{0.02f, 0.7f, 1.8f, 6, 1}, m);
-                       }),
-                  CollisionShape::cylinder(0.45f, 1.6f), {0.0f, 0.9f, 0.0f});
-        _add_part(BEAM,
-                  mesh(BEAM,
-                       [](auto m) {
-                           return primitives::cylinder(CylinderParams{0.13f, 0.13f, 2.6f, 8, 1}, m);
-                       }),
-                  CollisionShape::box({2.6f, 0.26f, 0.26f}), {0.0f, 0.55f, 0.0f},
+        _add_part(ASTEROID, CollisionShape::sphere(0.72f), {0.0f, 0.85f, 0.0f});
+        _add_part(CRYSTAL, CollisionShape::cylinder(0.45f, 1.6f), {0.0f, 0.9f, 0.0f});
+        _add_part(BEAM, CollisionShape::box({2.6f, 0.26f, 0.26f}), {0.0f, 0.55f, 0.0f},
                   {0.0f, 0.0f, 90.0f});
-        _add_part(SLIDER,
-                  mesh(SLIDER,
-                       [](auto m) {
-                           return primitives::box(BoxParams{{1.4f, 1.2f, 0.9f}}, m);
-                       }),
-                  CollisionShape::box({1.4f, 1.2f, 0.9f}), {0.0f, 0.6f, 0.0f});
-        _add_part(CRUSHER,
-                  mesh(CRUSHER,
-                       [](auto m) {
-                           return primitives::box(BoxParams{{1.9f, 1.0f, 1.0f}}, m);
-                       }),
-                  CollisionShape::box({1.9f, 1.0f, 1.0f}), {0.0f, CRUSHER_REST_Y, 0.0f});
-        _add_part(GUARDBLOCK,
-                  mesh(GUARDBLOCK,
-                       [](auto m) {
-                           return primitives::box(BoxParams{{1.8f, 1.8f, 1.4f}}, m);
-                       }),
-                  CollisionShape::box({1.8f, 1.8f, 1.4f}), {0.0f, 0.9f, 0.0f});
+        _add_part(SLIDER, CollisionShape::box({1.4f, 1.2f, 0.9f}), {0.0f, 0.6f, 0.0f});
+        _add_part(CRUSHER, CollisionShape::box({1.9f, 1.0f, 1.0f}), {0.0f, CRUSHER_REST_Y, 0.0f});
+        _add_part(GUARDBLOCK, CollisionShape::box({1.8f, 1.8f, 1.4f}), {0.0f, 0.9f, 0.0f});
         _base_pos = position();
         deactivate();
     }
@@ -161,16 +123,39 @@ void Obstacle::_load_class_models() {
     }
 }
 
-void Obstacle::_add_part(Type type, std::shared_ptr<Mesh> mesh, const CollisionShape& shape,
-                         const glm::vec3& at, const glm::vec3& mesh_rot_degrees) {
+std::shared_ptr<Mesh> Obstacle::_fallback_mesh(Type type) {
+    using primitives::BoxParams;
+    using primitives::CylinderParams;
+    using primitives::SphereParams;
+    const std::shared_ptr<Material>& m = _mats[type];
+    switch (type) {
+        case ASTEROID:
+            return primitives::sphere(SphereParams{0.85f, 1.7f, 7, 4}, m);
+        case CRYSTAL:
+            return primitives::cylinder(CylinderParams{0.02f, 0.7f, 1.8f, 6, 1}, m);
+        case BEAM:
+            return primitives::cylinder(CylinderParams{0.13f, 0.13f, 2.6f, 8, 1}, m);
+        case SLIDER:
+            return primitives::box(BoxParams{{1.4f, 1.2f, 0.9f}}, m);
+        case CRUSHER:
+            return primitives::box(BoxParams{{1.9f, 1.0f, 1.0f}}, m);
+        case GUARDBLOCK:
+            return primitives::box(BoxParams{{1.8f, 1.8f, 1.4f}}, m);
+    }
+    return nullptr;
+}
+
+void Obstacle::_add_part(Type type, const CollisionShape& shape, const glm::vec3& at,
+                         const glm::vec3& mesh_rot_degrees) {
     _part_pos[type] = at;
     CollisionShape placed = shape;
     placed.local.origin = at;
     _colls[type] = add_shape(placed);
     set_shape_enabled(_colls[type], false);
-    if (!mesh) return;
+    // A type shows its built-in shape unless its own model is there to show.
+    if (_model_scenes.contains(type)) return;
     auto& node = create_child<MeshInstance3D>("Mesh");
-    node.mesh = std::move(mesh);
+    node.mesh = _fallback_mesh(type);
     const glm::vec3 rot = glm::radians(mesh_rot_degrees);
     node.set_basis(basis::from_euler(rot.x, rot.y, rot.z));
     node.set_position(at);
@@ -235,10 +220,10 @@ void Obstacle::activate(Type type, Random& rng) {
 
 void Obstacle::_play_spawn_animation() {
     Node3D* visual = active_visual();
-    if (!visual) return;
+    // Outside a tree nothing would grow it back: it stays at full size.
+    if (!visual || !tree()) return;
     _spawn_tween.kill();
     visual->set_basis(basis::with_scale(visual->basis(), glm::vec3(SPAWN_SCALE)));
-    if (!tree()) return;
     _spawn_tween = tree()->create_tween(*this);
     _spawn_tween->set_parallel();
     _spawn_tween->tween_scale(*visual, glm::vec3(SPAWN_SCALE), glm::vec3(1.0f), SPAWN_TIME,

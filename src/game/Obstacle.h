@@ -87,8 +87,9 @@ protected:
 private:
     void _build_class_resources();
     void _load_class_models();
-    void _add_part(Type type, std::shared_ptr<Mesh> mesh, const CollisionShape& shape,
-                   const glm::vec3& at, const glm::vec3& mesh_rot_degrees = glm::vec3(0.0f));
+    static std::shared_ptr<Mesh> _fallback_mesh(Type type);
+    void _add_part(Type type, const CollisionShape& shape, const glm::vec3& at,
+                   const glm::vec3& mesh_rot_degrees = glm::vec3(0.0f));
     std::unique_ptr<Node3D> _build_model_visual(Type type) const;
     void _ensure_model_visual(Type type);
     void _play_spawn_animation();

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "game/Coin.h"
 #include "game/CollisionLayers.h"
 #include "game/Obstacle.h"
 #include "game/ShieldProjectile.h"
@@ -261,7 +262,21 @@ void Player::_smash(PhysicsBody& body) {
     signal_bus().obstacle_smashed.emit();
 }
 
-void Player::_pull_coins(double /*delta*/) {}
+void Player::_pull_coins(double delta) {
+    // Coins live only on the track's segments.
+    if (!track) return;
+    const glm::vec3 ball = global_position();
+    const double step = MAGNET_PULL_SPEED * delta;
+    for (Coin* coin : track->coins()) {
+        if (!coin->visible()) continue;
+        const glm::vec3 from = coin->global_position();
+        const glm::vec3 d = ball - from;
+        const double dist = glm::length(d);
+        if (dist >= MAGNET_RADIUS || dist <= MAGNET_DEAD_ZONE) continue;
+        // Straight at the ball, never past its centre.
+        coin->set_global_position(from + d * static_cast<float>(std::min(step, dist) / dist));
+    }
+}
 
 // --- Looks.
 

@@ -29,6 +29,8 @@ public:
     static constexpr double FANTOM_FORCE_FACTOR = 2.6;
     static constexpr double MAGNET_RADIUS = 6.0;
     static constexpr double MAGNET_PULL_SPEED = 16.0;
+    // A coin this close to the ball's centre is left where it is.
+    static constexpr double MAGNET_DEAD_ZONE = 0.001;
     static constexpr double INVULN_AFTER_BREAK = 0.4;
     static constexpr double BLIND_DURATION = 4.0;
     static constexpr double INVERT_DURATION = 5.0;

@@ -30,6 +30,18 @@ const std::array<glm::vec3, PowerUp::TYPE_COUNT> PowerUp::COLORS = {{
     {0.85f, 0.15f, 0.1f},
 }};
 
+namespace {
+// Pitch, yaw and roll in degrees of each type's built-in shape.
+constexpr std::array<glm::vec3, PowerUp::TYPE_COUNT> FALLBACK_TURNS = {{
+    {0, 0, 0},
+    {90, 0, 0},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0, 0, 35},
+    {35, 0, 45},
+}};
+}  // namespace
+
 std::map<PowerUp::Type, std::shared_ptr<Material>> PowerUp::_mats;
 std::array<std::shared_ptr<Material>, 2> PowerUp::_aura_mats;
 std::map<PowerUp::Type, std::shared_ptr<ModelScene>> PowerUp::_model_scenes;
@@ -85,49 +97,19 @@ void PowerUp::_enter_tree() {
         set_collision_layer(collision_layers::PICKUP);
         set_collision_mask(collision_layers::BALL);
         add_shape(CollisionShape::sphere(TRIGGER_RADIUS));
-        using primitives::BoxParams;
-        using primitives::CylinderParams;
-        using primitives::SphereParams;
-        using primitives::TorusParams;
-        struct Fallback {
-            std::shared_ptr<Mesh> mesh;
-            glm::vec3 turn_degrees;
-        };
         for (int type = SHIELD; type <= QUAKE; ++type) {
             const Type t = static_cast<Type>(type);
-            // A type shows its fallback unless its own model is there to show.
+            // A type shows its built-in shape unless its own model is there to show.
             if (_model_scenes.contains(t)) continue;
-            const std::shared_ptr<Material>& m = _mats[t];
-            Fallback fallback;
-            switch (t) {
-                case SHIELD:
-                    fallback = {primitives::sphere(SphereParams{0.42f, 0.84f}, m), {}};
-                    break;
-                case MAGNET:
-                    fallback = {primitives::torus(TorusParams{0.16f, 0.42f}, m), {90, 0, 0}};
-                    break;
-                case BOOST:
-                    fallback = {primitives::cylinder(CylinderParams{0.02f, 0.38f, 0.75f}, m), {}};
-                    break;
-                case BLIND:
-                    fallback = {primitives::sphere(SphereParams{0.44f, 0.88f, 6, 3}, m), {}};
-                    break;
-                case INVERT:
-                    fallback = {primitives::torus(TorusParams{0.14f, 0.44f}, m), {0, 0, 35}};
-                    break;
-                case QUAKE:
-                    fallback = {primitives::box(BoxParams{glm::vec3(0.55f)}, m), {35, 0, 45}};
-                    break;
-            }
             auto& node = create_child<MeshInstance3D>("Mesh");
-            node.mesh = fallback.mesh;
-            const glm::vec3 turn = glm::radians(fallback.turn_degrees);
+            node.mesh = _fallback_mesh(t);
+            const glm::vec3 turn = glm::radians(FALLBACK_TURNS[type]);
             node.set_basis(basis::from_euler(turn.x, turn.y, turn.z));
             node.set_visible(false);
             _meshes[type] = &node;
         }
         _aura = &create_child<MeshInstance3D>("Aura");
-        _aura->mesh = primitives::sphere(SphereParams{0.72f, 1.44f, 16, 8});
+        _aura->mesh = primitives::sphere(primitives::SphereParams{0.72f, 1.44f, 16, 8});
         _aura->cast_shadow = false;
         _aura->material_override = _aura_mats[0];
         _aura->set_visible(false);
@@ -136,6 +118,29 @@ void PowerUp::_enter_tree() {
         set_collision_enabled(false);
     }
     Area3D::_enter_tree();
+}
+
+std::shared_ptr<Mesh> PowerUp::_fallback_mesh(Type type) {
+    using primitives::BoxParams;
+    using primitives::CylinderParams;
+    using primitives::SphereParams;
+    using primitives::TorusParams;
+    const std::shared_ptr<Material>& m = _mats[type];
+    switch (type) {
+        case SHIELD:
+            return primitives::sphere(SphereParams{0.42f, 0.84f}, m);
+        case MAGNET:
+            return primitives::torus(TorusParams{0.16f, 0.42f}, m);
+        case BOOST:
+            return primitives::cylinder(CylinderParams{0.02f, 0.38f, 0.75f}, m);
+        case BLIND:
+            return primitives::sphere(SphereParams{0.44f, 0.88f, 6, 3}, m);
+        case INVERT:
+            return primitives::torus(TorusParams{0.14f, 0.44f}, m);
+        case QUAKE:
+            return primitives::box(BoxParams{glm::vec3(0.55f)}, m);
+    }
+    return nullptr;
 }
 
 Node3D* PowerUp::active_visual() const {

@@ -9,6 +9,7 @@
 #include "engine/physics/Area3D.h"
 
 class Material;
+class Mesh;
 class MeshInstance3D;
 class ModelScene;
 
@@ -59,6 +60,7 @@ protected:
 private:
     static void _build_class_resources();
     static void _load_class_models();
+    static std::shared_ptr<Mesh> _fallback_mesh(Type type);
     void _ensure_model_visual(Type type);
 
     static std::map<Type, std::shared_ptr<Material>> _mats;

@@ -14,6 +14,10 @@
 struct SegmentLayout {
     static constexpr int LANES = Global::LANE_COUNT;
     static constexpr int DECOR_SLOTS = 3;
+    static constexpr int COINS = 3;
+    static constexpr float COIN_HEIGHT = 0.95f;
+    static constexpr std::array<float, COINS> COIN_Z{-3.4f, 0.0f, 3.4f};
+    static constexpr glm::vec3 ITEM_PLACE{0.0f, 1.0f, 4.5f};  // x is the lane's
     static constexpr int FIRST_LAYOUT_INDEX_WITH_HAZARDS = 3;
     static constexpr int NO_LANE = -1;
     static constexpr int NO_ITEM = -1;

@@ -8,7 +8,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "game/BoosterPad.h"
+#include "game/Coin.h"
 #include "game/Obstacle.h"
+#include "game/PowerUp.h"
+
+static_assert(SegmentLayout::COINS == TrackGenerator::COINS_PER_ROW);
+static_assert(SegmentLayout::DECOR_SLOTS == TrackGenerator::DECOR_PER_SEGMENT);
+static_assert(SegmentLayout::FIRST_LAYOUT_INDEX_WITH_HAZARDS == TrackGenerator::SAFE_SEGMENTS);
 
 namespace {
 double lerp(double from, double to, double weight) {
@@ -50,8 +57,11 @@ void TrackGenerator::_build_look() {
 void TrackGenerator::build_world() {
     if (!_segments.empty()) return;
     if (!_look.floor_mesh) _build_look();
+    _coins.reserve(SEGMENT_COUNT * COINS_PER_ROW);
     for (int i = 0; i < SEGMENT_COUNT; ++i) {
-        _segments.push_back(&create_child<TrackSegment>(_look));
+        TrackSegment& seg = create_child<TrackSegment>(_look);
+        _segments.push_back(&seg);
+        _coins.insert(_coins.end(), seg.coins.begin(), seg.coins.end());
     }
     reset();
 }
@@ -204,12 +214,33 @@ void TrackGenerator::_physics_process(double delta) {
 void TrackGenerator::_populate(TrackSegment& seg, int index) {
     for (Obstacle* obstacle : seg.obstacles)
         obstacle->deactivate();
+    for (Coin* coin : seg.coins)
+        coin->deactivate();
+    seg.powerup->deactivate();
+    seg.booster->deactivate();
     // Switching off draws nothing, so drawing the layout after it keeps the draw order.
     const SegmentLayout layout =
         SegmentLayout::draw(_rng, index, difficulty, seg.event == CurveEvent::STRAIGHT);
     seg.pending = layout.pending;
     seg.pending_count = layout.pending_count;
     seg.revealed = false;
+    if (layout.coin_lane != SegmentLayout::NO_LANE) {
+        const float x = SegmentLayout::lane_x(layout.coin_lane);
+        for (std::size_t i = 0; i < seg.coins.size(); ++i) {
+            seg.coins[i]->set_position({x, SegmentLayout::COIN_HEIGHT, SegmentLayout::COIN_Z[i]});
+            seg.coins[i]->activate();
+        }
+    }
+    if (layout.item_type != SegmentLayout::NO_ITEM) {
+        glm::vec3 place = SegmentLayout::ITEM_PLACE;
+        place.x = SegmentLayout::lane_x(layout.item_lane);
+        seg.powerup->set_position(place);
+        seg.powerup->activate(static_cast<PowerUp::Type>(layout.item_type));
+    }
+    if (layout.has_booster) {
+        seg.booster->set_position(layout.booster_position);
+        seg.booster->activate();
+    }
     for (std::size_t i = 0; i < seg.decor.size(); ++i)
         _place_decoration(seg.decor[i], layout.decor[i]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/core/Node3D.h"
@@ -8,6 +9,8 @@
 #include "engine/core/Transform3D.h"
 #include "game/CurveEvent.h"
 #include "game/TrackSegment.h"
+
+class Coin;
 
 // A rigid transform of one segment: -Z along the track, +X right, +Y up from the floor.
 using TrackFrame = Transform3D;
@@ -61,6 +64,8 @@ public:
     // The ring, front (furthest behind) first.
     const std::vector<TrackSegment*>& segments() const { return _segments; }
     int next_index() const { return _next_index; }
+    // Every coin slot of the ring, for the magnet.
+    std::span<Coin* const> coins() const { return _coins; }
     Random& rng() { return _rng; }
 
     // --- The heading, open to the population code and the tests.
@@ -102,6 +107,7 @@ private:
     void _reposition_planet();
 
     std::vector<TrackSegment*> _segments;
+    std::vector<Coin*> _coins;
     double _decor_time = 0.0;
     Random _rng;
     TrackSegment::Look _look;

@@ -2,8 +2,11 @@
 
 #include "engine/physics/StaticBody3D.h"
 #include "engine/render/MeshInstance3D.h"
+#include "game/BoosterPad.h"
+#include "game/Coin.h"
 #include "game/CollisionLayers.h"
 #include "game/Obstacle.h"
+#include "game/PowerUp.h"
 #include "game/TrackGenerator.h"
 #include "services/Global.h"
 
@@ -45,6 +48,10 @@ TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
         obstacle.set_position({static_cast<float>(Global::lane_to_x(lane)), 0.0f, 0.0f});
         obstacles[lane] = &obstacle;
     }
+    for (Coin*& coin : coins)
+        coin = &create_child<Coin>();
+    powerup = &create_child<PowerUp>();
+    booster = &create_child<BoosterPad>();
     for (Decoration& slot : decor) {
         auto& asteroid = create_child<MeshInstance3D>("Decoration");
         asteroid.mesh = look.decor_mesh;

@@ -10,7 +10,10 @@
 class Material;
 class Mesh;
 class MeshInstance3D;
+class BoosterPad;
+class Coin;
 class Obstacle;
+class PowerUp;
 class StaticBody3D;
 
 // One straight piece of the track. Its transform is its TrackFrame: -Z along the
@@ -55,6 +58,9 @@ public:
 
     // --- Slots, built once with the segment.
     std::array<Obstacle*, SegmentLayout::LANES> obstacles{};  // in lane order
+    std::array<Coin*, SegmentLayout::COINS> coins{};
+    PowerUp* powerup = nullptr;
+    BoosterPad* booster = nullptr;
     std::array<Decoration, SegmentLayout::DECOR_SLOTS> decor{};
 
     // The obstacles waiting for the ball to come near, first pending_count used.

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "game/Coin.h"
 #include "game/CollisionLayers.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
+#include "game/PowerUp.h"
 #include "game/ShieldProjectile.h"
+#include "game/TrackGenerator.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
@@ -161,7 +164,7 @@ TEST_F(EffectsFixture, BoosterPadKeepsALongerFantomAndLaunchesTheBall) {
 TEST_F(EffectsFixture, FantomOutranksBoostUntilItRunsOut) {
     ball.forward_force = 30.0;
     ball.fantom_time_left = 0.5;
-    ball.apply_powerup(2 /* BOOST */);
+    ball.apply_powerup(PowerUp::BOOST);
     scene.run_frame();
     EXPECT_NEAR(-ball.applied_force().z, 30.0 * 2.6, 0.5) << "the fantom's drive at rest";
     ball.set_linear_velocity(glm::vec3(0.0f));
@@ -175,10 +178,10 @@ TEST_F(EffectsFixture, FantomOutranksBoostUntilItRunsOut) {
 
 TEST_F(EffectsFixture, PowerupsRestartAtTheirFullDuration) {
     ball.magnet_time_left = 2.0;
-    ball.apply_powerup(1 /* MAGNET */);
+    ball.apply_powerup(PowerUp::MAGNET);
     EXPECT_DOUBLE_EQ(ball.magnet_time_left, Player::MAGNET_DURATION);
-    ball.apply_powerup(5 /* QUAKE */);
-    ball.apply_powerup(5 /* QUAKE */);
+    ball.apply_powerup(PowerUp::QUAKE);
+    ball.apply_powerup(PowerUp::QUAKE);
     EXPECT_DOUBLE_EQ(ball.quake_time_left, Player::QUAKE_DURATION);
     ball.apply_powerup(99);
     EXPECT_FALSE(ball.shield_active);
@@ -193,4 +196,56 @@ TEST_F(EffectsFixture, ThrowNeedsAShield) {
     EXPECT_FALSE(ball.shield_active);
     EXPECT_GT(Node::instance_count(), nodes);
     EXPECT_FALSE(ball.throw_shield()) << "the shield went with the first throw";
+}
+
+// --- The magnet, on a real track's coins.
+
+struct MagnetFixture : EffectsFixture {
+    TrackGenerator& track = scene.root().create_child<TrackGenerator>();
+    Coin* coin = nullptr;
+
+    void SetUp() override {
+        EffectsFixture::SetUp();
+        track.build_world();
+        ball.track = &track;
+        // High above the track, where nothing touches the ball.
+        ball.reset_state({0, 50, 0});
+        ball.forward_force = 0.0;
+        ball.lane_spring = 0.0;
+        ball.lane_damping = 0.0;
+        ball.set_frozen(false);
+        for (Coin* c : track.coins())
+            c->deactivate();
+        coin = track.coins().front();
+    }
+    // The coin's distance to the ball after one tick with the magnet on.
+    float distance_after_a_tick(const glm::vec3& offset, bool shown = true) {
+        coin->set_global_position(ball.global_position() + offset);
+        coin->set_visible(shown);
+        ball.magnet_time_left = Player::MAGNET_DURATION;
+        scene.run_frame();
+        return glm::distance(coin->global_position(), ball.global_position());
+    }
+};
+
+TEST_F(MagnetFixture, PullsCoinsWithinItsRadiusStraightAtTheBall) {
+    const float step = 16.0f / 60.0f;
+    EXPECT_NEAR(distance_after_a_tick({5.9f, 0, 0}), 5.9f - step, 1e-4f);
+    EXPECT_NEAR(distance_after_a_tick({0, 0, 0.1f}), 0.0f, 1e-4f);
+    EXPECT_NEAR(distance_after_a_tick({0.0005f, 0, 0}), 0.0005f, 1e-6f) << "too close to move";
+    EXPECT_NEAR(distance_after_a_tick({6.1f, 0, 0}), 6.1f, 1e-4f) << "out of reach";
+    EXPECT_NEAR(distance_after_a_tick({3.0f, 0, 0}, false), 3.0f, 1e-4f) << "hidden";
+}
+
+TEST_F(MagnetFixture, PullsOnTheTickTheMagnetRunsOut) {
+    coin->set_global_position(ball.global_position() + glm::vec3(4, 0, 0));
+    coin->set_visible(true);
+    ball.magnet_time_left = TICK * 0.5;
+    scene.run_frame();
+    EXPECT_DOUBLE_EQ(ball.magnet_time_left, 0.0);
+    EXPECT_NEAR(glm::distance(coin->global_position(), ball.global_position()),
+                4.0f - 16.0f / 60.0f, 1e-4f);
+    scene.run_frame();
+    EXPECT_NEAR(glm::distance(coin->global_position(), ball.global_position()),
+                4.0f - 16.0f / 60.0f, 1e-4f);
 }

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <set>
 
+#include "game/BoosterPad.h"
+#include "game/Coin.h"
 #include "game/Obstacle.h"
+#include "game/PowerUp.h"
 #include "game/TrackGenerator.h"
 #include "support/HeadlessScene.h"
 
@@ -152,4 +155,45 @@ TEST_F(PopulationFixture, ShownDecorationsSpinAndBobWhileHiddenOnesStayPut) {
         }
     }
     EXPECT_GT(shown, 15u);
+}
+
+TEST_F(PopulationFixture, PlacedSlotsFollowTheLayoutRules) {
+    const auto lane_of = [](const Node3D& node) {
+        return static_cast<int>(std::lround(node.position().x / 2.2f)) + 1;
+    };
+    int crowded = 0, pads = 0;
+    track.difficulty = 1.0;
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+        track.rng().seed(seed);
+        track.reset();
+        const auto& segs = track.segments();
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            const TrackSegment& seg = *segs[i];
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " segment " << i);
+            const std::set<int> blocked = pending_lanes(seg);
+            std::set<int> used;
+            for (const Coin* coin : seg.coins) {
+                if (coin->visible()) used.insert(lane_of(*coin));
+            }
+            if (seg.powerup->visible()) used.insert(lane_of(*seg.powerup));
+            if (seg.booster->visible()) {
+                ++pads;
+                EXPECT_GE(i, 3u) << "no pad on the first three segments";
+                EXPECT_EQ(seg.event, CurveEvent::STRAIGHT);
+                EXPECT_NEAR(seg.booster->position().z, -3.75f, 1.25f);
+                used.insert(lane_of(*seg.booster));
+            }
+            if (i < 3) {
+                EXPECT_FALSE(seg.powerup->visible());
+            }
+            for (const int lane : used)
+                EXPECT_EQ(blocked.count(lane), 0u) << lane;
+            if (blocked.size() == 2 && seg.booster->visible()) {
+                ++crowded;
+                EXPECT_EQ(used.size(), 1u) << "all share the one free lane";
+            }
+        }
+    }
+    EXPECT_GT(pads, 50);
+    EXPECT_GT(crowded, 5);
 }

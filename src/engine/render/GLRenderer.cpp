@@ -100,6 +100,8 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     const Environment& environment = _environment ? *_environment : _default_environment;
     _prepare_frame(environment, fraction, static_cast<float>(tree.clock().now()));
 
+    // The overlay may have left a scissor behind, which would clip the clears.
+    glDisable(GL_SCISSOR_TEST);
     _scene->bind();
     const glm::vec3 background = color_space::srgb_to_linear(environment.background_color);
     glDepthMask(GL_TRUE);

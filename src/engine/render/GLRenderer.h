@@ -64,11 +64,11 @@ public:
 
     // The 3D view is drawn at this share of the frame's resolution (0.25 to 2) and
     // scaled to it; the overlay is always drawn at full resolution.
-    void set_render_scale(float scale);
+    void set_render_scale(float scale) override;
     float render_scale() const { return _render_scale; }
     // Samples per pixel of the 3D view (1: off), from the next frame. The driver may
     // give more (llvmpipe offers only 1 or 4) or, where it cannot, fewer.
-    void set_msaa_samples(int samples);
+    void set_msaa_samples(int samples) override;
     // What the last frame used.
     int msaa_samples() const;
 

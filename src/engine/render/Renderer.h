@@ -20,4 +20,9 @@ public:
     virtual glm::ivec2 view_size() const = 0;
     // The last frame drawn; none when nothing is drawn (headless).
     virtual std::optional<Image> capture() = 0;
+
+    // Quality settings of the 3D view (a renderer that draws nothing ignores them):
+    // the share of the resolution it is drawn at, and samples per pixel (1: off).
+    virtual void set_render_scale(float /*scale*/) {}
+    virtual void set_msaa_samples(int /*samples*/) {}
 };
