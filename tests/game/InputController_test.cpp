@@ -351,6 +351,19 @@ TEST_F(Steering, TheThrowActionThrowsLikeATap) {
     EXPECT_EQ(throws(), 1);
 }
 
+TEST_F(Steering, ATapThrowsTheBallsShieldWhenItHoldsOne) {
+    ball->set_shield(true);
+    input.touch_down(FIRST, {100.0f, 200.0f});
+    wait(0.1);
+    input.touch_up(FIRST, {100.0f, 200.0f});
+    EXPECT_FALSE(ball->shield_active);
+    EXPECT_NE(ball->parent()->find_child("ShieldProjectile"), nullptr);
+    // Without one the ball refuses, and the controller carries on.
+    input.key(SDLK_SPACE, true);
+    EXPECT_EQ(throws(), 2);
+    EXPECT_FALSE(ball->shield_active);
+}
+
 TEST_F(Steering, NothingActsBeforeTheRunOrAfterDeath) {
     for (const bool after_death : {false, true}) {
         if (after_death) {
