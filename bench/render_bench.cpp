@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Sky.h"
 #include "engine/render/WorldEnvironment.h"
 
 namespace {
@@ -124,6 +125,79 @@ BENCHMARK(BM_Frame100LitBoxes)
     ->Arg(POST | MSAA)
     ->Arg(POST | SHADOWS)
     ->Arg(POST | MSAA | SHADOWS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A sky as heavy as a game's: three four-octave value-noise sums and star layers.
+constexpr const char* NOISE_SKY = R"(
+float hash(vec3 q) {
+    vec3 a = fract(q * 0.1031);
+    a += dot(a, a.zyx + 31.32);
+    return fract((a.x + a.y) * a.z);
+}
+float value_noise(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float x00 = mix(hash(i), hash(i + vec3(1, 0, 0)), f.x);
+    float x10 = mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x);
+    float x01 = mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x);
+    float x11 = mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x);
+    return mix(mix(x00, x10, f.y), mix(x01, x11, f.y), f.z);
+}
+float fbm(vec3 p) {
+    float v = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        v += amplitude * value_noise(p);
+        p = p * 2.13 + vec3(7.7);
+        amplitude *= 0.5;
+    }
+    return v;
+}
+float stars(vec3 d, float scale, float density) {
+    vec3 p = d * scale;
+    vec3 id = floor(p);
+    vec3 f = fract(p) - 0.5;
+    float r = hash(id);
+    if (r > density) return 0.0;
+    return smoothstep(0.10, 0.02, length(f - (vec3(r) - 0.5) * 0.7));
+}
+vec3 sky(vec3 d) {
+    vec3 col = mix(vec3(0.008, 0.010, 0.040), vec3(0.040, 0.018, 0.080), 0.5 * d.y + 0.5);
+    col += vec3(0.45, 0.15, 0.65) * fbm(5.0 * d) * fbm(9.0 * d + 3.1) + 0.1 * fbm(2.5 * d);
+    col += stars(d, 22.0, 0.1) + stars(d, 45.0, 0.12) + stars(d, 90.0, 0.15);
+    return col;
+}
+)";
+
+// The one-time cost of baking a sky into its cube map, by the cube map's side.
+void BM_SkyBake(benchmark::State& state) {
+    std::string error;
+    WindowOptions options;
+    options.size = {320, 180};
+    options.vsync = false;
+    auto window = Window::open(options, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Clock clock(Clock::Mode::SIMULATED);
+    SceneTree tree(clock);
+    build_scene(tree, 0);
+    auto& world = *tree.root().get_node_as<WorldEnvironment>("WorldEnvironment");
+    GLRenderer renderer(*window);
+    for (auto _ : state) {
+        // A new sky resource each time: the renderer bakes it on the next frame.
+        world.environment->sky = std::make_shared<Sky>(NOISE_SKY, static_cast<int>(state.range(0)));
+        renderer.render(tree, 1.0f);
+        glFinish();
+    }
+}
+BENCHMARK(BM_SkyBake)
+    ->ArgName("side")
+    ->Arg(512)
+    ->Arg(1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input/InputEvent.h"
+#include "engine/platform/RuntimeMonitors.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/Renderer.h"
@@ -182,8 +183,11 @@ void GameManager::_ensure_unpaused() {
 // --- The run loop.
 
 void GameManager::_physics_process(double delta) {
-    if (_autotest && !_soak) _autotest_step();
-    // The soak step joins here.
+    if (_soak) {
+        _soak_step();
+    } else if (_autotest) {
+        _autotest_step();
+    }
     _run_loop(delta);
 }
 
@@ -203,6 +207,32 @@ void GameManager::_run_loop(double delta) {
     const TrackFrame& frame = track_generator->current_frame;
     const double height = glm::dot(player->global_position() - frame.origin, frame.basis[1]);
     if (height < FALL_BELOW_TRACK) _on_player_died();
+}
+
+// --- The soak mode: a long unattended run that reports what is alive.
+
+void GameManager::_soak_step() {
+    ++_autotest_tick;
+    player->target_offset = 0.0;
+    // An endless fantom: the ball smashes whatever it meets.
+    player->fantom_time_left = std::max(player->fantom_time_left, 1.0);
+    if (state == State::GAMEOVER) start_endless();
+    if (_autotest_tick % SOAK_REPORT_TICKS == 0) _print_soak_report();
+    if (_autotest_tick >= SOAK_TICKS) {
+        std::printf("[soak] end\n");
+        std::fflush(stdout);
+        tree()->quit(0);
+    }
+}
+
+void GameManager::_print_soak_report() const {
+    constexpr double MIB = 1024.0 * 1024.0;
+    const RuntimeCounts counts = RuntimeMonitors::sample(*tree());
+    std::printf("[soak] tick=%d objs=%zu nodes=%zu orphans=%zu res=%zu mem_mb=%.1f score=%d\n",
+                _autotest_tick, counts.objects, counts.nodes, counts.orphans, counts.resources,
+                static_cast<double>(counts.heap_bytes) / MIB,
+                static_cast<int>(std::floor(_score)));
+    std::fflush(stdout);
 }
 
 // --- The end of a run.

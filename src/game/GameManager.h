@@ -29,6 +29,9 @@ public:
     static constexpr double BASE_SPEED = 12.0;
     static constexpr double MAX_ENDLESS_SPEED = 18.0;
     static constexpr double ENDLESS_RAMP_SCORE = 600.0;
+    // The soak mode reports every 10 s and ends after 200 s.
+    static constexpr int SOAK_REPORT_TICKS = 600;
+    static constexpr int SOAK_TICKS = 12000;
 
     // `user_args` are the command line's user arguments; `headless` tells that there
     // is no display (no screenshots).
@@ -90,6 +93,8 @@ private:
     void _read_user_args();
     void _run_loop(double delta);
     void _autotest_step();
+    void _soak_step();
+    void _print_soak_report() const;
     void _autotest_print_tick() const;
     void _capture_view(const std::string& file_name);
     void _show_result(int final_score, bool is_record);

@@ -220,10 +220,10 @@ void Obstacle::activate(Type type, Random& rng) {
 
 void Obstacle::_play_spawn_animation() {
     Node3D* visual = active_visual();
-    if (!visual) return;
+    // Outside a tree nothing would grow it back: it stays at full size.
+    if (!visual || !tree()) return;
     _spawn_tween.kill();
     visual->set_basis(basis::with_scale(visual->basis(), glm::vec3(SPAWN_SCALE)));
-    if (!tree()) return;
     _spawn_tween = tree()->create_tween(*this);
     _spawn_tween->set_parallel();
     _spawn_tween->tween_scale(*visual, glm::vec3(SPAWN_SCALE), glm::vec3(1.0f), SPAWN_TIME,

@@ -271,3 +271,25 @@ TEST_F(PickupTest, BrokenPadAndItemModelsAreReportedOnceAndBuiltInShapesShow) {
     item.activate(PowerUp::BOOST);
     EXPECT_NE(dynamic_cast<MeshInstance3D*>(item.active_visual()), nullptr);
 }
+
+TEST_F(PickupTest, HitBoosterLaunchesUpAndForwardAndKeepsALongerFantom) {
+    const struct {
+        double fantom_before, fantom_after;
+        double offset_before, offset_after;
+    } cases[] = {{0.0, Player::FANTOM_DURATION, 2.0, 1.0}, {2.0, 2.0, -4.0, -2.0}};
+    for (const auto& c : cases) {
+        Player& ball = make_ball({0.0f, 0.5f, 0.0f});
+        ball.fantom_time_left = c.fantom_before;
+        ball.target_offset = c.offset_before;
+        ball.set_linear_velocity({3.0f, -4.0f, -2.0f});
+        ball.hit_booster();
+        EXPECT_DOUBLE_EQ(ball.fantom_time_left, c.fantom_after);
+        EXPECT_DOUBLE_EQ(ball.target_offset, c.offset_after);
+        // Without a track, forward is the ball's own -Z.
+        const glm::vec3 velocity = ball.linear_velocity();
+        EXPECT_NEAR(velocity.x, 3.0f, 1e-5f);
+        EXPECT_NEAR(velocity.y, 9.5f, 1e-5f);
+        EXPECT_NEAR(velocity.z, -11.0f, 1e-5f);
+        scene.root().remove_child(ball);
+    }
+}

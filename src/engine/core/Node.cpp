@@ -89,7 +89,10 @@ void Node::_propagate_enter(SceneTree& tree) {
     _tree = &tree;
     ++tree._node_count;
     _enter_tree();
-    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->_propagate_enter(tree);
+    // A child that _enter_tree added has entered with its add_child already.
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        if (_children[i]->_tree != &tree) _children[i]->_propagate_enter(tree);
+    }
 }
 
 void Node::_propagate_ready() {

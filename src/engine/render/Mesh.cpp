@@ -8,6 +8,18 @@ AABB AABB::merged(const AABB& other) const {
     return {low, high - low};
 }
 
+Mesh& Mesh::operator=(const Mesh& other) {
+    surfaces = other.surfaces;
+    mark_changed();
+    return *this;
+}
+
+Mesh& Mesh::operator=(Mesh&& other) {
+    surfaces = std::move(other.surfaces);
+    mark_changed();
+    return *this;
+}
+
 AABB Mesh::aabb() const {
     bool any = false;
     glm::vec3 low(0.0f), high(0.0f);

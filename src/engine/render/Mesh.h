@@ -37,6 +37,11 @@ public:
 
     Mesh() = default;
     explicit Mesh(Surface surface) { surfaces.push_back(std::move(surface)); }
+    Mesh(const Mesh&) = default;
+    Mesh(Mesh&&) = default;
+    // Taking another mesh's surfaces is an edit: the renderer uploads them again.
+    Mesh& operator=(const Mesh& other);
+    Mesh& operator=(Mesh&& other);
 
     std::vector<Surface> surfaces;
 

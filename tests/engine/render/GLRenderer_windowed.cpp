@@ -240,6 +240,8 @@ TEST_F(RenderFixture, AnEditedMeshIsUploadedAgain) {
     instance.mesh->surfaces = primitives::box({.size = {2, 2, 2}}, white)->surfaces;
     instance.mesh->mark_changed();
     expect_color(pixel_at(frame(), edge), {1, 1, 1}, 1, "grown box");
+    *instance.mesh = *primitives::box({.size = {0.2f, 0.2f, 0.2f}}, white);
+    expect_color(pixel_at(frame(), edge), BACKGROUND, 1, "a mesh assigned over it");
 }
 
 TEST_F(RenderFixture, BrokenMeshesAndTexturesDrawNothingOrWhiteButDoNotCrash) {
@@ -303,6 +305,25 @@ TEST_F(RenderFixture, TheShadersAlsoRunOnOpenGlEs) {
     const Image image = frame();
     expect_color(pixel_at(image, on_screen({0, 0, 0})), {1, 1, 1}, 1, "box");
     expect_color(pixel_at(image, {2, 2}), BACKGROUND, 1, "corner");
+
+    // Every other program too: shadows, sky, glow, a surface shader, multisampling.
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.shadow_enabled = true;
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->sky =
+        std::make_shared<Sky>("vec3 sky(vec3 d) { return vec3(0.0, 0.0, 1.0); }", 32);
+    environment->glow_enabled = true;
+    environment->fog_enabled = true;
+    environment->fog_sky_affect = 0.0f;
+    auto shaded = lit({1, 1, 1});
+    shaded->shader = std::make_shared<SurfaceShader>(
+        "void surface(in SurfaceInput point, inout SurfaceData data) { data.emission = vec3(1.0); "
+        "}");
+    tree.root().create_child<MeshInstance3D>("Shaded").mesh = primitives::sphere({}, shaded);
+    renderer->set_msaa_samples(4);
+    const Image full = frame();
+    expect_color(pixel_at(full, {2, 2}), {0, 0, 1}, 1, "sky");
+    EXPECT_EQ(renderer->surface_program_count(), 1u);
 }
 
 TEST_F(RenderFixture, TheWindowReportsAndChangesItsSize) {
@@ -503,4 +524,20 @@ TEST_F(RenderFixture, ParticlesAreDrawnWithTheirColour) {
     const Image image = frame();
     expect_color(pixel_at(image, on_screen({0, 0, 0})), {0, 1, 0}, 1, "particles at the origin");
     EXPECT_EQ(renderer->last_frame_stats().draw_calls, 30);
+}
+
+TEST_F(RenderFixture, ViewOffsetsShiftThePointOfView) {
+    build_stage();
+    auto white = lit({1, 1, 1});
+    white->unshaded = true;
+    tree.root().create_child<MeshInstance3D>("Box").mesh =
+        primitives::box({.size = {0.6f, 0.6f, 0.6f}}, white);
+    const glm::vec2 centre = on_screen({0, 0, 0});
+    expect_color(pixel_at(frame(), centre), {1, 1, 1}, 1, "centred");
+    camera->h_offset = 1.5f;  // the eye moves right: the world slides left
+    const Image shifted = frame();
+    expect_color(pixel_at(shifted, centre), BACKGROUND, 1, "moved off the centre");
+    // Projecting with the same offsets finds the box again.
+    expect_color(pixel_at(shifted, on_screen({0, 0, 0})), {1, 1, 1}, 1, "where the camera says");
+    EXPECT_LT(on_screen({0, 0, 0}).x, centre.x);
 }
