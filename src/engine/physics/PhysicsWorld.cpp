@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneTree.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/RigidBody3D.h"
@@ -117,6 +118,7 @@ void PhysicsWorld::_note_contact(PhysicsBody& monitor, PhysicsBody& other) {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    BulletAllocator::install();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<bt32BitAxisSweep3>(
