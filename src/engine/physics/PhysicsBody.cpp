@@ -55,12 +55,21 @@ void PhysicsBody::set_shape_transform(int index, const Transform3D& local) {
     ShapeSlot& slot = _shapes[index];
     if (slot.shape.local == local) return;
     slot.shape.local = local;
-    if (!_compound) {
-        // A lone shape at the origin has no compound to move it in.
-        if (_object) _refresh_in_world();
+    if (!_object) return;
+    if (_lone == index) {
+        _shape_offset = local;
+        const btTransform transform = bullet_math::to_bt(_synced * _shape_offset);
+        _object->setWorldTransform(transform);
+        _object->setInterpolationWorldTransform(transform);
+        if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
         return;
     }
-    if (!slot.enabled) return;
+    if (_lone >= 0 && _shapes.size() == 1) {
+        // The lone shape was at the origin: it needs rebuilding with its new place.
+        _refresh_in_world();
+        return;
+    }
+    if (_lone >= 0 || !_compound || !slot.enabled) return;
     int child = 0;
     for (int i = 0; i < index; ++i)
         child += _shapes[i].enabled ? 1 : 0;
@@ -174,11 +183,12 @@ void PhysicsBody::_build_bullet_shapes() {
         slot.bullet = make_bullet_shape(slot.shape);
         slot.bullet->setLocalScaling(bullet_math::to_bt(slot.scale));
     }
-    const bool single = _shapes.size() == 1 && is_identity(_shapes[0].shape.local);
-    if (single) {
-        _compound.reset();
+    _lone = _pick_lone_shape();
+    if (_lone >= 0) {
+        _shape_offset = _shapes[_lone].shape.local;
         return;
     }
+    _shape_offset = {};
     if (!_compound) {
         // No inner tree: its nodes would be allocated on every change of shapes.
         _compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_shapes.size()));
@@ -197,9 +207,27 @@ void PhysicsBody::_rebuild_compound() {
     }
 }
 
+int PhysicsBody::_pick_lone_shape() const {
+    if (_shapes.size() == 1 && is_identity(_shapes[0].shape.local)) return 0;
+    // A static body or trigger with one shape on uses it as it is, its place folded into
+    // the object's transform: a compound allocates its child algorithms for every new
+    // contact pair. Rigid bodies keep the compound, whose transform is the node's.
+    if (_kind == Kind::RIGID) return -1;
+    int lone = -1;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (!_shapes[i].enabled) continue;
+        if (lone >= 0) return -1;
+        lone = static_cast<int>(i);
+    }
+    // With nothing on, Bullet does not see the body: keep what it had.
+    if (lone < 0) return _lone >= 0 ? _lone : 0;
+    return lone;
+}
+
 btCollisionShape* PhysicsBody::_root_shape() const {
-    if (_compound) return _compound.get();
-    return _shapes.empty() ? nullptr : _shapes[0].bullet.get();
+    if (_shapes.empty()) return nullptr;
+    if (_lone >= 0) return _shapes[_lone].bullet.get();
+    return _compound.get();
 }
 
 bool PhysicsBody::_any_shape_enabled() const {

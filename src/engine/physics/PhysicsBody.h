@@ -119,6 +119,7 @@ private:
 
     void _build_bullet_shapes();
     void _rebuild_compound();
+    int _pick_lone_shape() const;
     void _apply_material_flags();
     btCollisionShape* _root_shape() const;
     bool _any_shape_enabled() const;
@@ -128,6 +129,10 @@ private:
     Kind _kind;
     std::vector<ShapeSlot> _shapes;
     std::unique_ptr<btCompoundShape> _compound;  // null when the one shape is used as it is
+    // The shape Bullet gets as it is (-1: the compound), and its place in the body, which
+    // the object's transform takes on.
+    int _lone = -1;
+    Transform3D _shape_offset;
     std::unique_ptr<btCollisionObject> _object;
     PhysicsWorld* _world = nullptr;
     Transform3D _synced;  // the global transform last given to or taken from Bullet

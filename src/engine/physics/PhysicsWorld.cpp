@@ -276,9 +276,9 @@ void PhysicsWorld::_reinsert(PhysicsBody& body) {
     }
     if (body._shapes.empty()) return;
     const bool had_object = body._object != nullptr;
-    const bool single_before = had_object && !body._compound;
+    const bool single_before = had_object && body._lone >= 0;
     body._build_bullet_shapes();
-    if (!had_object || single_before != !body._compound) {
+    if (!had_object || single_before != (body._lone >= 0)) {
         body._object = body._create_object(body._root_shape());
         body._object->setUserPointer(&body);
         body._object->setFriction(body._friction);
@@ -288,7 +288,7 @@ void PhysicsWorld::_reinsert(PhysicsBody& body) {
         body._object->setCollisionShape(body._root_shape());
     }
     body._synced = body.global_transform();
-    const btTransform transform = bullet_math::to_bt(body._synced);
+    const btTransform transform = bullet_math::to_bt(body._synced * body._shape_offset);
     body._object->setWorldTransform(transform);
     body._object->setInterpolationWorldTransform(transform);
     if (!body._wants_bullet()) return;
@@ -311,7 +311,7 @@ void PhysicsWorld::_push_transforms() {
         const Transform3D global = body->global_transform();
         if (global == body->_synced) continue;
         body->_synced = global;
-        const btTransform transform = bullet_math::to_bt(global);
+        const btTransform transform = bullet_math::to_bt(global * body->_shape_offset);
         body->_object->setWorldTransform(transform);
         body->_object->setInterpolationWorldTransform(transform);
         _world->updateSingleAabb(body->_object.get());
