@@ -25,12 +25,6 @@
 #include "services/Services.h"
 #include "services/SignalBus.h"
 
-namespace {
-// Values of PowerUp::Type.
-constexpr int SHIELD = 0, MAGNET = 1, BOOST = 2, BLIND = 3, QUAKE = 5;
-constexpr double TICK = SceneTree::TICK_SECONDS;
-}  // namespace
-
 GameManager::GameManager(std::vector<std::string> user_args, bool headless)
     : Node("GameManager"), _user_args(std::move(user_args)), _headless(headless) {}
 
@@ -230,8 +224,7 @@ void GameManager::_print_soak_report() const {
     const RuntimeCounts counts = RuntimeMonitors::sample(*tree());
     std::printf("[soak] tick=%d objs=%zu nodes=%zu orphans=%zu res=%zu mem_mb=%.1f score=%d\n",
                 _autotest_tick, counts.objects, counts.nodes, counts.orphans, counts.resources,
-                static_cast<double>(counts.heap_bytes) / MIB,
-                static_cast<int>(std::floor(_score)));
+                static_cast<double>(counts.heap_bytes) / MIB, static_cast<int>(std::floor(_score)));
     std::fflush(stdout);
 }
 
@@ -275,10 +268,6 @@ void GameManager::_show_result(int final_score, bool is_record) {
     result_shown.emit(final_score, global().high_score, is_record, _run_coins);
 }
 
-bool GameManager::result_pending() const {
-    return _result_timer != 0 && tree() && tree()->timer_pending(_result_timer);
-}
-
 // --- Event handlers.
 
 void GameManager::_on_coin_picked() {
@@ -293,9 +282,10 @@ void GameManager::_on_powerup_picked(int type) {
     if (state != State::PLAYING) return;
     player->apply_powerup(type);
     static constexpr const char* TRAP_SOUNDS[] = {"blind", "invert", "quake"};
-    const bool negative = type >= BLIND && type <= QUAKE;
+    // Only the three traps: an unknown type plays the plain sound.
+    const bool negative = type >= PowerUp::BLIND && type <= PowerUp::QUAKE;
     if (negative) {
-        audio_manager().play_sfx(TRAP_SOUNDS[type - BLIND]);
+        audio_manager().play_sfx(TRAP_SOUNDS[type - PowerUp::BLIND]);
         _camera_add_shake(0.6);
     } else {
         audio_manager().play_sfx("powerup");
@@ -340,9 +330,9 @@ void GameManager::_autotest_step() {
         player->refresh_skin();
     }
     if (_autotest_tick == 90) {
-        _on_powerup_picked(SHIELD);
-        _on_powerup_picked(MAGNET);
-        _on_powerup_picked(BOOST);
+        _on_powerup_picked(PowerUp::SHIELD);
+        _on_powerup_picked(PowerUp::MAGNET);
+        _on_powerup_picked(PowerUp::BOOST);
     }
     if (_autotest_tick == 120) {
         player->target_offset = -2.0;

@@ -66,7 +66,6 @@ public:
     int _run_coins = 0;
 
     int autotest_tick() const { return _autotest_tick; }
-    bool result_pending() const;
     // Raised where the result panel would be shown, with final score, best, record
     // and coins.
     Signal<int, int, bool, int> result_shown;

@@ -23,6 +23,22 @@ Task<> run_detached(Task<Record> operation) {
     co_await std::move(operation);
 }
 
+// Far deeper than any answer of the protocol; copying or writing a record recurses,
+// so a deeper one from a broken server would overflow the stack.
+constexpr int MAX_ANSWER_DEPTH = 256;
+
+// The body as JSON, or a discarded value when it is not JSON or nests too deep.
+Record parse_answer(const std::string& body) {
+    bool too_deep = false;
+    const auto watch_depth = [&too_deep](int depth, Record::parse_event_t, Record&) {
+        if (depth > MAX_ANSWER_DEPTH) too_deep = true;
+        return !too_deep;
+    };
+    Record parsed = Record::parse(body, watch_depth, false);
+    if (too_deep) return Record(Record::value_t::discarded);
+    return parsed;
+}
+
 bool is_control_or_space(unsigned char c) {
     return c <= 0x20 || c == 0x7f;
 }
@@ -83,7 +99,7 @@ Task<API::Answer> API::_request(std::string endpoint, std::string method, Record
     std::fflush(stdout);
     if (response.result != HttpClient::Result::OK) co_return Answer{failure("connection failed")};
 
-    Record parsed = Record::parse(response.body, nullptr, false);
+    Record parsed = parse_answer(response.body);
     if (parsed.is_discarded()) co_return Answer{failure("parse error")};
     if (!parsed.is_object()) co_return Answer{Record{{"success", false}}};
     co_return Answer{std::move(parsed), true};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody3D.h"
@@ -174,6 +175,24 @@ TEST_F(Chase, AFullShakeLasts64TicksWithinItsSpread) {
     EXPECT_EQ(shaking, 64);
     EXPECT_EQ(camera->shake(), 0.0f);
     EXPECT_EQ(camera->h_offset, 0.0f);
+}
+
+// h from the first draw and v from the second, both scaled by the amplitude before
+// the tick's decay.
+TEST_F(Chase, ShakeOffsetsUseTheAmplitudeBeforeTheDecay) {
+    camera->snap_to_target();
+    camera->add_shake(1.0f);
+    Random draws(7);
+    float amplitude = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        const float h = static_cast<float>(draws.randf() - 0.5) * amplitude * 0.7f;
+        const float v = static_cast<float>(draws.randf() - 0.5) * amplitude * 0.7f;
+        EXPECT_FLOAT_EQ(camera->h_offset, h) << "tick " << i;
+        EXPECT_FLOAT_EQ(camera->v_offset, v) << "tick " << i;
+        amplitude *= std::exp(-5.0f * static_cast<float>(TICK));
+        EXPECT_FLOAT_EQ(camera->shake(), amplitude);
+    }
 }
 
 TEST_F(Chase, ShakeMovesThePointOfViewNotTheCamera) {

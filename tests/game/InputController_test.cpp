@@ -351,6 +351,19 @@ TEST_F(Steering, TheThrowActionThrowsLikeATap) {
     EXPECT_EQ(throws(), 1);
 }
 
+TEST_F(Steering, ATapThrowsTheBallsShieldWhenItHoldsOne) {
+    ball->set_shield(true);
+    input.touch_down(FIRST, {100.0f, 200.0f});
+    wait(0.1);
+    input.touch_up(FIRST, {100.0f, 200.0f});
+    EXPECT_FALSE(ball->shield_active);
+    EXPECT_NE(ball->parent()->find_child("ShieldProjectile"), nullptr);
+    // Without one the ball refuses, and the controller carries on.
+    input.key(SDLK_SPACE, true);
+    EXPECT_EQ(throws(), 2);
+    EXPECT_FALSE(ball->shield_active);
+}
+
 TEST_F(Steering, NothingActsBeforeTheRunOrAfterDeath) {
     for (const bool after_death : {false, true}) {
         if (after_death) {
@@ -441,6 +454,37 @@ TEST_F(Steering, APressOnAButtonNeverReachesTheController) {
     // Beside the button the same press grabs the ball.
     input.touch_down(FIRST, ball_on_screen() + glm::vec2(0.0f, 100.0f));
     EXPECT_EQ(grabs, 1);
+}
+
+// A drag that began on the ball and ends over a button ends there: a release lost to
+// the button would leave the drag held and the next mouse motion steering.
+TEST_F(Steering, ADragReleasedOverAButtonEnds) {
+    Gui gui(scene.tree);
+    Node& layer = scene.root().create_child<Node>("UI");
+    layer.set_process_mode(Node::ProcessMode::ALWAYS);
+    Button& pause = layer.create_child<Button>("PauseButton");
+    pause.set_position({600.0f, 40.0f});
+    pause.set_size({120.0f, 120.0f});
+    const glm::vec2 over_button{660.0f, 100.0f};
+    for (const bool finger : {false, true}) {
+        ball->target_offset = 0.0;
+        const glm::vec2 start = ball_on_screen();
+        if (finger) {
+            input.touch_down(FIRST, start);
+            input.touch_move(FIRST, over_button);
+            input.touch_up(FIRST, over_button);
+        } else {
+            input.mouse_button(true, start);
+            input.mouse_move(over_button);
+            input.mouse_button(false, over_button);
+        }
+        EXPECT_FALSE(controller->is_dragging()) << (finger ? "finger" : "mouse");
+        // The slide counted all the way onto the button.
+        const double slid = (over_button.x - start.x) / WIDTH * 18.72;
+        EXPECT_NEAR(ball->target_offset, std::min(slid, LIMIT), 1e-4);
+        input.mouse_move(start);
+        EXPECT_NEAR(ball->target_offset, std::min(slid, LIMIT), 1e-4);
+    }
 }
 
 }  // namespace

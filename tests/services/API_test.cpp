@@ -112,23 +112,32 @@ TEST_F(APITest, ARejectedSignInClearsTheStateAndRegistersANewGuest) {
     }
 }
 
+// Every way a sign-in request can end without a usable answer from the backend.
+namespace {
+struct Unusable {
+    const char* name;
+    Reply reply;
+    std::string base_url;  // empty: the test backend
+};
+
+std::vector<Unusable> unusable_answers() {
+    return {
+        {"no network", Reply::record({}), "https://127.0.0.1:1/api"},
+        // libcurl refuses URLs beyond its input limit before anything is sent.
+        {"cannot start", Reply::record({}), "https://127.0.0.1/" + std::string(9'000'000, 'a')},
+        {"no answer before the time-out", Reply::no_answer(), ""},
+        {"a body cut short", Reply::cut_short(), ""},
+        {"an HTML error page", Reply::html_500(), ""},
+        {"a JSON list", Reply::json_list(), ""},
+    };
+}
+}  // namespace
+
 TEST_F(APITest, WithoutAUsableAnswerAStoredSignInIsKeptAsItWas) {
-    struct Case {
-        const char* name;
-        Reply reply;
-        bool closed_port;
-    };
-    const Case cases[] = {
-        {"no network", Reply::record({}), true},
-        {"no answer before the time-out", Reply::no_answer(), false},
-        {"a body cut short", Reply::cut_short(), false},
-        {"an HTML error page", Reply::html_500(), false},
-        {"a JSON list", Reply::json_list(), false},
-    };
-    for (const Case& c : cases) {
+    for (const Unusable& c : unusable_answers()) {
         SCOPED_TRACE(c.name);
         OnlineHarness offline;
-        if (c.closed_port) offline.set_base_url("https://127.0.0.1:1/api");
+        if (!c.base_url.empty()) offline.set_base_url(c.base_url);
         offline.set_timeout(1.0);
         offline.launch(SIGNED_IN);
         offline.server->save_auth(Json{{"access_token", "acc-old"},
@@ -144,6 +153,25 @@ TEST_F(APITest, WithoutAUsableAnswerAStoredSignInIsKeptAsItWas) {
         EXPECT_EQ(offline.server->guest_token, "guest-old");
         EXPECT_EQ(offline.stored_token("access_token"), "acc-old");
         EXPECT_EQ(offline.server->user_id, 9);
+        EXPECT_EQ(offline.save_file_text(), file_before);
+        EXPECT_TRUE(offline.backend.requests_to("/auth/guest").empty());
+    }
+}
+
+TEST_F(APITest, WithoutAUsableAnswerAGuestTokenIsKeptForTheNextLaunch) {
+    for (const Unusable& c : unusable_answers()) {
+        SCOPED_TRACE(c.name);
+        OnlineHarness offline;
+        if (!c.base_url.empty()) offline.set_base_url(c.base_url);
+        offline.set_timeout(1.0);
+        offline.launch({{"guest_token", "guest-old"}});
+        const std::string file_before = offline.save_file_text();
+        offline.backend.on("POST", "/auth/guest/login", c.reply);
+        ASSERT_TRUE(offline.run(offline.api->init_session()));
+
+        EXPECT_FALSE(offline.server->is_logged_in());
+        EXPECT_EQ(offline.server->guest_token, "guest-old");
+        EXPECT_EQ(offline.stored_token("guest_token"), "guest-old");
         EXPECT_EQ(offline.save_file_text(), file_before);
         EXPECT_TRUE(offline.backend.requests_to("/auth/guest").empty());
     }
@@ -169,6 +197,16 @@ TEST_F(APITest, ClientMadeFailureRecordsAreToldFromTheBackendsAnswers) {
          Json{{"success", false}, {"message", "connection failed"}}, false},
         {"no answer", Reply::no_answer(),
          Json{{"success", false}, {"message", "connection failed"}}, false},
+        {"nested far too deep",
+         Reply::text(R"({"success":true,"data":{"a":)" + std::string(200'000, '[') +
+                     std::string(200'000, ']') + "}}"),
+         Json{{"success", false}, {"message", "parse error"}}, false},
+        {"nested, within reason",
+         Reply::text(R"({"success":true,"data":)" + std::string(60, '[') + std::string(60, ']') +
+                     "}"),
+         Json::parse(R"({"success":true,"data":)" + std::string(60, '[') + std::string(60, ']') +
+                     "}"),
+         true},
         {"a 401 record", Reply::record({{"success", false}, {"message", "nope"}}, 401),
          Json{{"success", false}, {"message", "nope"}}, true},
         {"a 500 record", Reply::record({{"success", true}, {"data", 3}}, 500),
@@ -396,6 +434,17 @@ TEST_F(APITest, LogoutSendsTheRefreshTokenThenStartsOverAsANewGuest) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].json(), (Json{{"refresh_token", "ref-old"}}));
     EXPECT_EQ(requests[1].path, "/auth/guest");
+}
+
+TEST_F(APITest, LogoutWithoutARefreshTokenSendsNoLogout) {
+    online.launch({{"guest_token", "guest-old"}});
+    online.backend.on("POST", "/auth/guest", Reply::record(sign_in_answer("new", true)));
+    ASSERT_TRUE(online.run(online.api->logout()));
+
+    expect_tokens("acc-new", "ref-new", "guest-new");
+    const auto requests = online.backend.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the cleared guest token cannot sign in again";
+    EXPECT_EQ(requests[0].path, "/auth/guest");
 }
 
 TEST_F(APITest, UpgradesSendTheirMethodAndTheNameOnlyWhenGiven) {

@@ -230,6 +230,25 @@ TEST_F(AudioFixture, MutingSfxSilencesItAtOnceWhileMusicPlaysOnAndUnmutingResume
     EXPECT_DOUBLE_EQ(mixer().playback_position(voice), resumed_from + 367.5);
 }
 
+TEST_F(AudioFixture, WithTheMusicMutedAnEffectIsHeardAloneUntilSfxIsMutedToo) {
+    start();
+    wait_for_music();
+    take_output();
+    audio->set_music_muted(true, false);
+    frame();
+    EXPECT_EQ(peak(take_output()), 0.0f);
+
+    audio->play_sfx("win");
+    frame();
+    EXPECT_GT(peak(take_output()), 0.0f);  // the effect, on a bus of its own
+
+    audio->set_sfx_muted(true, false);
+    frame();
+    EXPECT_EQ(peak(take_output()), 0.0f) << "the very next frame is silent";
+    EXPECT_TRUE(mixer().is_playing(audio->sfx_player(0)));
+    EXPECT_TRUE(mixer().is_playing(audio->music_player()));
+}
+
 TEST_F(AudioFixture, TheFinishedMusicIsHandedOverOnceAtMinusSixDecibelsAlsoWhilePaused) {
     start();
     tree.set_paused(true);

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -225,18 +226,33 @@ TEST(Global, AFailedSaveKeepsTheFileAndTheFields) {
 }
 
 TEST(Global, AGarbageFileGivesDefaultsAndIsKept) {
-    SaveFixture save;
-    const std::string garbage = "[progress]\ncoins=12\x01\x02\xff\nplayer_userna";
-    save.write(garbage);
-    Global global(save.path);
-    testing::internal::CaptureStdout();
-    global.load_game();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("kept it as"), std::string::npos);
-    EXPECT_EQ(global.coins, 0);
-    EXPECT_TRUE(std::regex_match(global.player_username, NAME_SHAPE));
-    EXPECT_EQ(read_text_file(save.dir.path() / "save.cfg.bad"), garbage);
-    EXPECT_EQ(save.file().get_text("progress", "player_username"), global.player_username);
+    std::mt19937 bytes(11);
+    std::string random_bytes(4096, '\0');
+    for (char& c : random_bytes)
+        c = static_cast<char>(bytes());
+    const std::vector<std::pair<std::string, std::string>> garbage = {
+        {"random bytes", random_bytes},
+        {"a truncated line", "[progress]\ncoins=12\x01\x02\xff\nplayer_userna"},
+        {"a 10 MB line",
+         "[progress]\ncoins=40\nplayer_username=\"" + std::string(10u << 20, 'x') + "\n"},
+    };
+    for (const auto& [what, contents] : garbage) {
+        SaveFixture save;
+        save.write(contents);
+        Global global(save.path);
+        testing::internal::CaptureStdout();
+        global.load_game();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("kept it as"), std::string::npos) << what;
+        EXPECT_EQ(global.coins, 0) << what;
+        EXPECT_EQ(global.active_skin, "neon") << what;
+        EXPECT_EQ(global.drag_sensitivity, 1.0) << what;
+        EXPECT_TRUE(std::regex_match(global.player_username, NAME_SHAPE)) << what;
+        EXPECT_EQ(read_text_file(save.dir.path() / "save.cfg.bad"), contents) << what;
+        const ConfigFile file = save.file();
+        EXPECT_EQ(file.get_text("progress", "player_username"), global.player_username) << what;
+        EXPECT_TRUE(file.has_section("settings")) << what;
+    }
 }
 
 TEST(Global, GeneratedNamesUseLocalTimeAndARandomPartUpTo99) {

@@ -77,6 +77,10 @@ public:
 private:
     void _serve(const httplib::Request& request, httplib::Response& response);
 
+    // A proxy from the environment (a CI runner's, say) must not carry the tests'
+    // requests off the machine.
+    ScopedEnv _no_proxy{"no_proxy", "127.0.0.1,localhost"};
+    ScopedEnv _no_proxy_upper{"NO_PROXY", "127.0.0.1,localhost"};
     TempDir _directory;
     TestCertificates _certificates;
     std::unique_ptr<httplib::SSLServer> _server;

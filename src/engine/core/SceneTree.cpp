@@ -78,19 +78,24 @@ void SceneTree::tick() {
         _tick_node(*_root, false, TICK_SECONDS);
         return;
     }
-    _snapshot_node(*_root);
+    _snapshot_node(*_root, nullptr);
     _tick_node(*_root, false, TICK_SECONDS);
     if (_physics_step) _physics_step(TICK_SECONDS);
     ++_ticks_run;
 }
 
-void SceneTree::_snapshot_node(Node& node) {
+void SceneTree::_snapshot_node(Node& node, const Transform3D* parent_global) {
+    // Globals are built on the way down, once per node, instead of each node walking
+    // up to the root again.
+    const Transform3D* children_parent = parent_global;
     if (Node3D* spatial = node.as_node3d()) {
-        spatial->_previous_global = spatial->global_transform();
+        spatial->_previous_global =
+            parent_global ? *parent_global * spatial->transform() : spatial->transform();
         spatial->_has_previous_global = true;
+        children_parent = &spatial->_previous_global;
     }
     for (std::size_t i = 0; i < node.child_count(); ++i)
-        _snapshot_node(*node.child(i));
+        _snapshot_node(*node.child(i), children_parent);
 }
 
 void SceneTree::_tick_node(Node& node, bool parent_always, double delta) {

@@ -14,6 +14,7 @@
 
 class Input;
 class PhysicsWorld;
+struct Transform3D;
 
 // Owns the root node and runs the loop's phases: input, fixed ticks, per-frame
 // updates, timers, deferred calls and coroutine resumption, and freeing at the end of
@@ -147,7 +148,7 @@ private:
     void _queue_free(Node& node);
     void _tick_node(Node& node, bool parent_always, double delta);
     void _process_node(Node& node, bool parent_always, double delta);
-    void _snapshot_node(Node& node);
+    void _snapshot_node(Node& node, const Transform3D* parent_global);
     bool _input_node(Node& node, bool parent_always, InputEvent& event);
     void _run_timers(double delta);
     void _run_deferred();

@@ -36,7 +36,7 @@ PhysicsBody::~PhysicsBody() {
 }
 
 int PhysicsBody::add_shape(const CollisionShape& shape) {
-    _shapes.push_back({shape, true, glm::vec3(1.0f), nullptr});
+    _shapes.push_back({shape, true, glm::vec3(1.0f), nullptr, nullptr, false});
     if (_world) _world->_reinsert(*this);
     return static_cast<int>(_shapes.size()) - 1;
 }
@@ -55,27 +55,23 @@ void PhysicsBody::set_shape_transform(int index, const Transform3D& local) {
     ShapeSlot& slot = _shapes[index];
     if (slot.shape.local == local) return;
     slot.shape.local = local;
-    if (!_object) return;
-    if (_lone == index) {
-        _shape_offset = local;
-        const btTransform transform = bullet_math::to_bt(_synced * _shape_offset);
-        _object->setWorldTransform(transform);
-        _object->setInterpolationWorldTransform(transform);
-        if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
+    if (slot.object) {
+        _place_shape_object(slot);
+        if (slot.in_bullet) _world->_world->updateSingleAabb(slot.object.get());
         return;
     }
-    if (_lone >= 0 && _shapes.size() == 1) {
-        // The lone shape was at the origin: it needs rebuilding with its new place.
-        _refresh_in_world();
+    if (!_compound) {
+        // A lone shape at the origin has no compound to move it in.
+        if (_object) _refresh_in_world();
         return;
     }
-    if (_lone >= 0 || !_compound || !slot.enabled) return;
+    if (!slot.enabled) return;
     int child = 0;
     for (int i = 0; i < index; ++i)
         child += _shapes[i].enabled ? 1 : 0;
     if (child >= _compound->getNumChildShapes()) return;
     _compound->updateChildTransform(child, bullet_math::to_bt(local), true);
-    if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
+    _refresh_aabbs();
 }
 
 void PhysicsBody::set_shape_scale(int index, const glm::vec3& scale) {
@@ -86,7 +82,15 @@ void PhysicsBody::set_shape_scale(int index, const glm::vec3& scale) {
     if (!slot.bullet) return;
     slot.bullet->setLocalScaling(bullet_math::to_bt(scale));
     if (_compound) _compound->recalculateLocalAabb();
-    if (_world && _in_bullet) _world->_world->updateSingleAabb(_object.get());
+    _refresh_aabbs();
+}
+
+void PhysicsBody::_refresh_aabbs() {
+    if (!_world || !_in_bullet) return;
+    if (_object) _world->_world->updateSingleAabb(_object.get());
+    for (ShapeSlot& slot : _shapes) {
+        if (slot.in_bullet) _world->_world->updateSingleAabb(slot.object.get());
+    }
 }
 
 void PhysicsBody::set_collision_enabled(bool enabled) {
@@ -116,11 +120,17 @@ void PhysicsBody::set_collision_mask(std::uint32_t mask) {
 void PhysicsBody::set_friction(float friction) {
     _friction = friction;
     if (_object) _object->setFriction(friction);
+    for (ShapeSlot& slot : _shapes) {
+        if (slot.object) slot.object->setFriction(friction);
+    }
 }
 
 void PhysicsBody::set_bounce(float bounce) {
     _bounce = bounce;
     if (_object) _object->setRestitution(bounce);
+    for (ShapeSlot& slot : _shapes) {
+        if (slot.object) slot.object->setRestitution(bounce);
+    }
 }
 
 void PhysicsBody::set_flat_top(bool flat_top) {
@@ -129,10 +139,32 @@ void PhysicsBody::set_flat_top(bool flat_top) {
 }
 
 void PhysicsBody::_apply_material_flags() {
-    if (!_object) return;
     const int flag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    const int flags = _object->getCollisionFlags();
-    _object->setCollisionFlags(_flat_top ? flags | flag : flags & ~flag);
+    const auto apply = [&](btCollisionObject& object) {
+        const int flags = object.getCollisionFlags();
+        object.setCollisionFlags(_flat_top ? flags | flag : flags & ~flag);
+    };
+    if (_object) apply(*_object);
+    for (ShapeSlot& slot : _shapes) {
+        if (slot.object) apply(*slot.object);
+    }
+}
+
+void PhysicsBody::_prepare_object(btCollisionObject& object) {
+    object.setUserPointer(this);
+    object.setFriction(_friction);
+    object.setRestitution(_bounce);
+    _apply_material_flags();
+}
+
+void PhysicsBody::_place_shape_object(ShapeSlot& slot) const {
+    const btTransform transform = bullet_math::to_bt(_synced * slot.shape.local);
+    slot.object->setWorldTransform(transform);
+    slot.object->setInterpolationWorldTransform(transform);
+}
+
+btRigidBody* PhysicsBody::_rigid_object() const {
+    return _object ? btRigidBody::upcast(_object.get()) : nullptr;
 }
 
 void PhysicsBody::set_contact_monitor(bool enabled, int max_reported) {
@@ -183,12 +215,11 @@ void PhysicsBody::_build_bullet_shapes() {
         slot.bullet = make_bullet_shape(slot.shape);
         slot.bullet->setLocalScaling(bullet_math::to_bt(slot.scale));
     }
-    _lone = _pick_lone_shape();
-    if (_lone >= 0) {
-        _shape_offset = _shapes[_lone].shape.local;
+    const bool single = _shapes.size() == 1 && is_identity(_shapes[0].shape.local);
+    if (_kind != Kind::RIGID || single) {
+        _compound.reset();
         return;
     }
-    _shape_offset = {};
     if (!_compound) {
         // No inner tree: its nodes would be allocated on every change of shapes.
         _compound = std::make_unique<btCompoundShape>(false, static_cast<int>(_shapes.size()));
@@ -207,27 +238,9 @@ void PhysicsBody::_rebuild_compound() {
     }
 }
 
-int PhysicsBody::_pick_lone_shape() const {
-    if (_shapes.size() == 1 && is_identity(_shapes[0].shape.local)) return 0;
-    // A static body or trigger with one shape on uses it as it is, its place folded into
-    // the object's transform: a compound allocates its child algorithms for every new
-    // contact pair. Rigid bodies keep the compound, whose transform is the node's.
-    if (_kind == Kind::RIGID) return -1;
-    int lone = -1;
-    for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        if (!_shapes[i].enabled) continue;
-        if (lone >= 0) return -1;
-        lone = static_cast<int>(i);
-    }
-    // With nothing on, Bullet does not see the body: keep what it had.
-    if (lone < 0) return _lone >= 0 ? _lone : 0;
-    return lone;
-}
-
 btCollisionShape* PhysicsBody::_root_shape() const {
-    if (_shapes.empty()) return nullptr;
-    if (_lone >= 0) return _shapes[_lone].bullet.get();
-    return _compound.get();
+    if (_compound) return _compound.get();
+    return _shapes.empty() ? nullptr : _shapes[0].bullet.get();
 }
 
 bool PhysicsBody::_any_shape_enabled() const {

@@ -13,6 +13,7 @@ class PhysicsWorld;
 class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
+class btRigidBody;
 
 // A body of the physics world, placed by its node's global transform. Static bodies
 // and triggers follow the node when the game moves it; a rigid body moves the node.
@@ -96,7 +97,7 @@ protected:
     void _enter_tree() override;
     void _exit_tree() override;
 
-    // Bullet's object, created by the world; null outside it.
+    // A rigid body's Bullet object, created by the world; null outside it.
     btCollisionObject* collision_object() const { return _object.get(); }
     // Creates the Bullet object (the world adds it). Subclasses make rigid bodies.
     virtual std::unique_ptr<btCollisionObject> _create_object(btCollisionShape* shape);
@@ -115,12 +116,18 @@ private:
         bool enabled = true;
         glm::vec3 scale{1.0f};
         std::unique_ptr<btCollisionShape> bullet;
+        // Static bodies and triggers: the shape's own Bullet object.
+        std::unique_ptr<btCollisionObject> object;
+        bool in_bullet = false;
     };
 
     void _build_bullet_shapes();
     void _rebuild_compound();
-    int _pick_lone_shape() const;
     void _apply_material_flags();
+    void _prepare_object(btCollisionObject& object);
+    void _place_shape_object(ShapeSlot& slot) const;
+    void _refresh_aabbs();
+    btRigidBody* _rigid_object() const;
     btCollisionShape* _root_shape() const;
     bool _any_shape_enabled() const;
     // In Bullet's world only while enabled with at least one enabled shape.
@@ -128,16 +135,14 @@ private:
 
     Kind _kind;
     std::vector<ShapeSlot> _shapes;
-    std::unique_ptr<btCompoundShape> _compound;  // null when the one shape is used as it is
-    // The shape Bullet gets as it is (-1: the compound), and its place in the body, which
-    // the object's transform takes on.
-    int _lone = -1;
-    Transform3D _shape_offset;
+    // Rigid bodies: one Bullet object, over a compound shape when there are several
+    // shapes or one off-centre.
+    std::unique_ptr<btCompoundShape> _compound;
     std::unique_ptr<btCollisionObject> _object;
     PhysicsWorld* _world = nullptr;
-    Transform3D _synced;  // the global transform last given to or taken from Bullet
-    bool _in_bullet = false;
-    bool _dirty = false;  // has changes waiting to reach Bullet
+    Transform3D _synced;      // the global transform last given to or taken from Bullet
+    bool _in_bullet = false;  // any of its objects is in Bullet's world
+    bool _dirty = false;      // has changes waiting to reach Bullet
 
     Node* _owner = nullptr;
     bool _enabled = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneTree.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/RigidBody3D.h"
@@ -117,6 +118,7 @@ void PhysicsWorld::_note_contact(PhysicsBody& monitor, PhysicsBody& other) {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    BulletAllocator::install();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<bt32BitAxisSweep3>(
@@ -189,15 +191,10 @@ void PhysicsWorld::_add_body(PhysicsBody& body) {
 
 void PhysicsWorld::_remove_body(PhysicsBody& body) {
     if (body._world != this) return;
-    if (body._in_bullet) {
-        if (auto* rigid = btRigidBody::upcast(body._object.get())) {
-            _world->removeRigidBody(rigid);
-        } else {
-            _world->removeCollisionObject(body._object.get());
-        }
-        body._in_bullet = false;
-    }
+    _take_out(body);
     body._object.reset();
+    for (PhysicsBody::ShapeSlot& slot : body._shapes)
+        slot.object.reset();
     body._world = nullptr;
     body._contact_count = 0;
     body._previous_count = 0;
@@ -263,43 +260,54 @@ void PhysicsWorld::_apply_changes() {
     _changes_running.clear();
 }
 
+void PhysicsWorld::_take_out(PhysicsBody& body) {
+    if (!body._in_bullet) return;
+    if (auto* rigid = body._rigid_object()) {
+        body._before_remove();
+        _world->removeRigidBody(rigid);
+    }
+    for (PhysicsBody::ShapeSlot& slot : body._shapes) {
+        if (!slot.in_bullet) continue;
+        _world->removeCollisionObject(slot.object.get());
+        slot.in_bullet = false;
+    }
+    body._in_bullet = false;
+}
+
 void PhysicsWorld::_reinsert(PhysicsBody& body) {
     body._dirty = false;
-    if (body._in_bullet) {
-        body._before_remove();
-        if (auto* rigid = btRigidBody::upcast(body._object.get())) {
-            _world->removeRigidBody(rigid);
-        } else {
-            _world->removeCollisionObject(body._object.get());
-        }
-        body._in_bullet = false;
-    }
+    _take_out(body);
     if (body._shapes.empty()) return;
-    const bool had_object = body._object != nullptr;
-    const bool single_before = had_object && body._lone >= 0;
     body._build_bullet_shapes();
-    if (!had_object || single_before != (body._lone >= 0)) {
-        body._object = body._create_object(body._root_shape());
-        body._object->setUserPointer(&body);
-        body._object->setFriction(body._friction);
-        body._object->setRestitution(body._bounce);
-        body._apply_material_flags();
-    } else {
-        body._object->setCollisionShape(body._root_shape());
-    }
     body._synced = body.global_transform();
-    const btTransform transform = bullet_math::to_bt(body._synced * body._shape_offset);
+    const int group = static_cast<int>(body._layer);
+    const int mask = static_cast<int>(body._mask);
+    if (body.kind() != PhysicsBody::Kind::RIGID) {
+        // One Bullet object per shape: a shape switches on and off by joining and
+        // leaving the world, and no compound shape sits between the ball and a box.
+        for (PhysicsBody::ShapeSlot& slot : body._shapes) {
+            if (!slot.object) {
+                slot.object = body._create_object(slot.bullet.get());
+                body._prepare_object(*slot.object);
+            }
+            body._place_shape_object(slot);
+            if (!body._enabled || !slot.enabled) continue;
+            _world->addCollisionObject(slot.object.get(), group, mask);
+            slot.in_bullet = true;
+            body._in_bullet = true;
+        }
+        return;
+    }
+    if (!body._object || body._object->getCollisionShape() != body._root_shape()) {
+        body._object = body._create_object(body._root_shape());
+        body._prepare_object(*body._object);
+    }
+    const btTransform transform = bullet_math::to_bt(body._synced);
     body._object->setWorldTransform(transform);
     body._object->setInterpolationWorldTransform(transform);
     if (!body._wants_bullet()) return;
     body._before_add();
-    const int group = static_cast<int>(body._layer);
-    const int mask = static_cast<int>(body._mask);
-    if (auto* rigid = btRigidBody::upcast(body._object.get())) {
-        _world->addRigidBody(rigid, group, mask);
-    } else {
-        _world->addCollisionObject(body._object.get(), group, mask);
-    }
+    _world->addRigidBody(body._rigid_object(), group, mask);
     body._in_bullet = true;
 }
 
@@ -311,10 +319,17 @@ void PhysicsWorld::_push_transforms() {
         const Transform3D global = body->global_transform();
         if (global == body->_synced) continue;
         body->_synced = global;
-        const btTransform transform = bullet_math::to_bt(global * body->_shape_offset);
-        body->_object->setWorldTransform(transform);
-        body->_object->setInterpolationWorldTransform(transform);
-        _world->updateSingleAabb(body->_object.get());
+        if (btCollisionObject* object = body->_object.get()) {
+            const btTransform transform = bullet_math::to_bt(global);
+            object->setWorldTransform(transform);
+            object->setInterpolationWorldTransform(transform);
+            _world->updateSingleAabb(object);
+            continue;
+        }
+        for (PhysicsBody::ShapeSlot& slot : body->_shapes) {
+            body->_place_shape_object(slot);
+            if (slot.in_bullet) _world->updateSingleAabb(slot.object.get());
+        }
     }
 }
 

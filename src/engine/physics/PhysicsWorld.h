@@ -58,6 +58,7 @@ private:
     void _queue(const Change& change);
     void _apply(const Change& change);
     void _reinsert(PhysicsBody& body);
+    void _take_out(PhysicsBody& body);
     static void _note_contact(PhysicsBody& monitor, PhysicsBody& other);
 
     void _push_transforms();

@@ -49,16 +49,22 @@ bool Gui::route(InputEvent& event) {
     if (!pointer) return false;
     const bool finger = pointer->finger >= 0;
     if (finger && static_cast<std::size_t>(pointer->finger) >= MAX_FINGERS) return false;
-    const Node*& capture = finger ? _finger_capture[pointer->finger] : _mouse_capture;
-    Control* captured = capture ? _find_live(capture) : nullptr;
-    if (!captured) capture = nullptr;
+    Capture& capture = finger ? _finger_capture[pointer->finger] : _mouse_capture;
 
     // A press always picks afresh and captures the pointer until its release.
-    const bool press = pointer->phase == Pointer::Phase::PRESS;
-    Control* target = captured && !press ? captured : control_at(pointer->position);
-    if (press) capture = target;
-    if (pointer->phase == Pointer::Phase::RELEASE) capture = nullptr;
-    return _deliver(target, event);
+    if (pointer->phase == Pointer::Phase::PRESS) {
+        Control* target = control_at(pointer->position);
+        capture = {true, target};
+        return _deliver(target, event);
+    }
+    const Capture held = capture;
+    if (pointer->phase == Pointer::Phase::RELEASE) capture = {};
+    // The game took the press, so the drag and the release are the game's too, even
+    // over a control: a release swallowed there would leave the game's drag held.
+    if (held.held && !held.control) return false;
+    Control* captured = held.control ? _find_live(held.control) : nullptr;
+    if (held.control && !captured) capture = {};
+    return _deliver(captured ? captured : control_at(pointer->position), event);
 }
 
 bool Gui::_deliver(Control* target, InputEvent& event) {

@@ -12,8 +12,9 @@ class SceneTree;
 // as it lives. A pointer event goes to the topmost visible control under the pointer
 // whose filter does not ignore it (a later child lies over an earlier one and over
 // its parent), then up through its parent controls until one stops it. A press
-// captures its pointer: the motion and the release that follow go to the control
-// that took the press, wherever they happen. Keys pass through to the game.
+// captures its pointer: the motion and the release that follow go where the press
+// went, to the control that took it or to the game, wherever they happen. Keys pass
+// through to the game.
 class Gui {
 public:
     explicit Gui(SceneTree& tree);
@@ -35,7 +36,13 @@ private:
     Control* _find_live(const Node* key) const;
 
     SceneTree& _tree;
-    // Kept as plain addresses: a capture may be freed before its release arrives.
-    const Node* _mouse_capture = nullptr;
-    std::array<const Node*, MAX_FINGERS> _finger_capture{};
+    // Where a pointer's press went, until its release. The control is kept as a plain
+    // address: it may be freed before the release arrives.
+    struct Capture {
+        bool held = false;
+        const Node* control = nullptr;  // null while held: the game took the press
+    };
+
+    Capture _mouse_capture;
+    std::array<Capture, MAX_FINGERS> _finger_capture{};
 };

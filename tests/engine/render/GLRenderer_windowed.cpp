@@ -305,6 +305,25 @@ TEST_F(RenderFixture, TheShadersAlsoRunOnOpenGlEs) {
     const Image image = frame();
     expect_color(pixel_at(image, on_screen({0, 0, 0})), {1, 1, 1}, 1, "box");
     expect_color(pixel_at(image, {2, 2}), BACKGROUND, 1, "corner");
+
+    // Every other program too: shadows, sky, glow, a surface shader, multisampling.
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.shadow_enabled = true;
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->sky =
+        std::make_shared<Sky>("vec3 sky(vec3 d) { return vec3(0.0, 0.0, 1.0); }", 32);
+    environment->glow_enabled = true;
+    environment->fog_enabled = true;
+    environment->fog_sky_affect = 0.0f;
+    auto shaded = lit({1, 1, 1});
+    shaded->shader = std::make_shared<SurfaceShader>(
+        "void surface(in SurfaceInput point, inout SurfaceData data) { data.emission = vec3(1.0); "
+        "}");
+    tree.root().create_child<MeshInstance3D>("Shaded").mesh = primitives::sphere({}, shaded);
+    renderer->set_msaa_samples(4);
+    const Image full = frame();
+    expect_color(pixel_at(full, {2, 2}), {0, 0, 1}, 1, "sky");
+    EXPECT_EQ(renderer->surface_program_count(), 1u);
 }
 
 TEST_F(RenderFixture, TheWindowReportsAndChangesItsSize) {

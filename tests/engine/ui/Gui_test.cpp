@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
+#include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
@@ -85,6 +88,37 @@ TEST_F(GuiFixture, SlidingOffCancelsAndThePressCapturesItsRelease) {
     EXPECT_EQ(game.events, 0);  // the release went to the button that took the press
     // A press that began on the game stays with the game, even released on the button.
     click({600, 900}, {250, 320});
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(game.events, 2);
+}
+
+TEST_F(GuiFixture, APointerPressedOnTheGameStaysWithTheGameOverAControl) {
+    for (const bool finger : {false, true}) {
+        game.events = 0;
+        std::unique_ptr<InputEvent> events[4];
+        if (finger) {
+            events[0] = std::make_unique<InputEventScreenTouch>(3, true, glm::vec2(600, 900));
+            events[1] = std::make_unique<InputEventScreenDrag>(3, glm::vec2(250, 320),
+                                                               glm::vec2(-350, -580));
+            events[2] = std::make_unique<InputEventScreenTouch>(3, false, glm::vec2(250, 320));
+            // Released, the finger is no one's: a new touch over the button is the button's.
+            events[3] = std::make_unique<InputEventScreenTouch>(3, true, glm::vec2(250, 320));
+        } else {
+            events[0] = std::make_unique<InputEventMouseButton>(InputEventMouseButton::LEFT, true,
+                                                                glm::vec2(600, 900));
+            events[1] =
+                std::make_unique<InputEventMouseMotion>(glm::vec2(250, 320), glm::vec2(-350, -580));
+            events[2] = std::make_unique<InputEventMouseButton>(InputEventMouseButton::LEFT, false,
+                                                                glm::vec2(250, 320));
+            // Released, hovering over the button is the button's again.
+            events[3] =
+                std::make_unique<InputEventMouseMotion>(glm::vec2(251, 320), glm::vec2(1, 0));
+        }
+        for (auto& event : events)
+            tree.dispatch_input(*event);
+        EXPECT_EQ(game.events, 3) << (finger ? "finger" : "mouse");
+        EXPECT_TRUE(events[3]->handled) << (finger ? "finger" : "mouse");
+    }
     EXPECT_EQ(presses, 0);
 }
 
