@@ -24,6 +24,32 @@ void BM_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse);
 
+// A damaged or hand-made file with many distinct keys, or many sections: the cost per
+// line must stay flat as the file grows (compare the per-line time across sizes).
+std::string many_lines(int count, bool sections) {
+    std::string text = "[progress]\n";
+    for (int i = 0; i < count; ++i) {
+        text += sections ? "[s" + std::to_string(i) + "]\nk=1\n" : "k" + std::to_string(i) + "=1\n";
+    }
+    return text;
+}
+
+void BM_ParseManyKeys(benchmark::State& state) {
+    const std::string text = many_lines(static_cast<int>(state.range(0)), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConfigFile::parse(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseManyKeys)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseManySections(benchmark::State& state) {
+    const std::string text = many_lines(static_cast<int>(state.range(0)), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConfigFile::parse(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseManySections)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
 void BM_ToText(benchmark::State& state) {
     const ConfigFile file = *ConfigFile::parse(TYPICAL);
     for (auto _ : state)

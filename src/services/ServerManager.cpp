@@ -139,8 +139,11 @@ void ServerManager::_load_auth() {
 
 void ServerManager::save_auth(const Json& data) {
     const Json& record = data.is_object() ? data : Json::object();
-    if (record.contains("guest_token")) {
-        guest_token = text_or(record, "guest_token", {});
+    // A guest token that is not text (null, say) is no new credential: keep the one
+    // that leads back to the guest account.
+    if (const auto given = record.find("guest_token");
+        given != record.end() && given->is_string()) {
+        guest_token = given->get<std::string>();
         _credentials->set("guest_token", guest_token);
     }
     access_token = text_or(record, "access_token", {});

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -200,7 +201,11 @@ std::optional<ConfigFile> ConfigFile::parse(std::string_view text) {
         text.remove_prefix(byte_order_mark.size());
     }
     ConfigFile file;
-    Section* current = nullptr;
+    // Lookups by name, so that a file of many sections or keys still parses in one pass
+    // rather than in time growing with the square of its length.
+    std::map<std::string_view, std::size_t> section_at;
+    std::map<std::pair<std::size_t, std::string_view>, std::size_t> entry_at;
+    std::optional<std::size_t> current;
     while (!text.empty()) {
         const auto newline = text.find('\n');
         const auto line = trim(text.substr(0, newline));
@@ -211,21 +216,24 @@ std::optional<ConfigFile> ConfigFile::parse(std::string_view text) {
             if (line.back() != ']') return std::nullopt;
             const auto name = trim(line.substr(1, line.size() - 2));
             if (!is_valid_name(name)) return std::nullopt;
-            current = &file.section_for_write(name);
+            // A repeated section merges into the first.
+            const auto [at, added] = section_at.try_emplace(name, file._sections.size());
+            if (added) file._sections.push_back({std::string(name), {}});
+            current = at->second;
             continue;
         }
         const auto equals = line.find('=');
-        if (current == nullptr || equals == std::string_view::npos) return std::nullopt;
+        if (!current || equals == std::string_view::npos) return std::nullopt;
         const auto key = trim(line.substr(0, equals));
         auto value = parse_value(trim(line.substr(equals + 1)));
         if (!is_valid_name(key) || !value) return std::nullopt;
         // A repeated key: the later value wins, in the first one's place.
-        const auto entry = std::find_if(current->entries.begin(), current->entries.end(),
-                                        [&](const Entry& e) { return e.key == key; });
-        if (entry != current->entries.end()) {
-            entry->value = std::move(*value);
+        std::vector<Entry>& entries = file._sections[*current].entries;
+        const auto [at, added] = entry_at.try_emplace({*current, key}, entries.size());
+        if (added) {
+            entries.push_back({std::string(key), std::move(*value)});
         } else {
-            current->entries.push_back({std::string(key), std::move(*value)});
+            entries[at->second].value = std::move(*value);
         }
     }
     return file;

@@ -138,14 +138,18 @@ void GLRenderer::_draw_world(const Environment& environment) {
         glBindTexture(GL_TEXTURE_2D, _shadow_map->texture());
     }
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.program != b.program ? a.program < b.program : a.mesh < b.mesh;
+        if (a.program != b.program) return a.program < b.program;
+        if (a.material != b.material) return a.material < b.material;
+        return a.mesh < b.mesh;
     });
+    _bound_program = nullptr;
     for (const DrawItem& item : _opaque)
         _draw(item);
     if (environment.sky) {
         const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
         _sky->draw(*environment.sky, _sky_inverse_view_projection, _frame.fog_color,
                    std::clamp(fog, 0.0f, 1.0f));
+        _bound_program = nullptr;  // the sky changed the program and the state
     }
     std::sort(_blended.begin(), _blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -311,13 +315,27 @@ const GpuTexture& GLRenderer::_texture_or(const std::shared_ptr<Texture>& textur
 }
 
 void GLRenderer::_draw(const DrawItem& item) {
-    const Material& material = *item.material;
-    _apply_state(material);
     StandardProgram& program = *item.program;
-    program.use(_frame);
+    if (&program != _bound_program) {
+        program.use(_frame);
+        _bound_program = &program;
+        _bound_material = nullptr;
+    }
+    if (item.material != _bound_material || item.tint != _bound_tint) {
+        _set_material(program, *item.material, item.tint);
+        _bound_material = item.material;
+        _bound_tint = item.tint;
+    }
+    program.set_model(item.model);
+    item.mesh->draw(item.surface);
+    ++_stats.draw_calls;
+}
+
+void GLRenderer::_set_material(StandardProgram& program, const Material& material,
+                               const glm::vec4& tint) {
+    _apply_state(material);
     StandardProgram::Surface surface;
-    surface.model = item.model;
-    const glm::vec4 albedo = material.albedo_color * item.tint;
+    const glm::vec4 albedo = material.albedo_color * tint;
     surface.albedo = glm::vec4(color_space::srgb_to_linear(glm::vec3(albedo)), albedo.a);
     if (material.emission_enabled) {
         surface.emission =
@@ -334,8 +352,6 @@ void GLRenderer::_draw(const DrawItem& item) {
     const GpuTexture& emission =
         material.emission_enabled ? _texture_or(material.emission_texture, *_white) : *_white;
     emission.bind(StandardProgram::EMISSION_UNIT);
-    item.mesh->draw(item.surface);
-    ++_stats.draw_calls;
 }
 
 std::optional<Image> GLRenderer::capture() {

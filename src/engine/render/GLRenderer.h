@@ -110,6 +110,7 @@ private:
     void _draw_world(const Environment& environment);
     void _draw_shadow_map();
     void _draw(const DrawItem& item);
+    void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);
     void _apply_state(const Material& material);
     const GpuTexture& _texture_or(const std::shared_ptr<Texture>& texture,
                                   const GpuTexture& fallback);
@@ -141,6 +142,11 @@ private:
     glm::mat4 _sky_inverse_view_projection{1.0f};
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _blended;
+    // What the last draw left bound, so runs of one material skip its uniforms,
+    // textures and blend, cull and depth state.
+    StandardProgram* _bound_program = nullptr;
+    const Material* _bound_material = nullptr;
+    glm::vec4 _bound_tint{1.0f};
 
     Environment _default_environment;
     Material _default_material;

@@ -253,14 +253,17 @@ void StandardProgram::use(const Frame& frame) {
     glUniform1f(_at.shadow_max_distance, frame.shadow_max_distance);
 }
 
-void StandardProgram::set_surface(const Surface& surface) const {
-    const glm::mat3 basis(surface.model);
+void StandardProgram::set_model(const glm::mat4& model) const {
+    const glm::mat3 basis(model);
     // A basis squashed flat has no inverse; it draws nothing visible anyway.
     const glm::mat3 normal_matrix = std::abs(glm::determinant(basis)) > 1e-12f
                                         ? glm::transpose(glm::inverse(basis))
                                         : glm::mat3(1.0f);
-    glUniformMatrix4fv(_at.model, 1, GL_FALSE, glm::value_ptr(surface.model));
+    glUniformMatrix4fv(_at.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(_at.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+}
+
+void StandardProgram::set_surface(const Surface& surface) const {
     glUniform4fv(_at.albedo, 1, glm::value_ptr(surface.albedo));
     glUniform3fv(_at.emission, 1, glm::value_ptr(surface.emission));
     glUniform1f(_at.metallic, surface.metallic);

@@ -52,7 +52,6 @@ public:
         float shadow_max_distance = 0.0f;
     };
     struct Surface {
-        glm::mat4 model{1.0f};
         glm::vec4 albedo{1.0f};    // linear colour, alpha
         glm::vec3 emission{0.0f};  // linear, energy included
         float metallic = 0.0f;
@@ -63,6 +62,7 @@ public:
     };
 
     void use(const Frame& frame);
+    void set_model(const glm::mat4& model) const;
     void set_surface(const Surface& surface) const;
     void set_parameters(const std::vector<Material::ShaderParameter>& parameters);
 

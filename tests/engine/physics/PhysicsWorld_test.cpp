@@ -105,6 +105,41 @@ TEST_F(PhysicsFixture, DisabledShapeOfACompoundBodyLetsTheBallThrough) {
     EXPECT_NEAR(on_right.position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsFixture, TwoShapesOfOneBodyUnderTheBallAreOneContact) {
+    auto& body = scene.root().create_child<StaticBody3D>("TwoTiles");
+    body.add_shape(CollisionShape::box({1, 1, 2}, {glm::mat3(1.0f), {-0.5f, -0.5f, 0}}));
+    body.add_shape(CollisionShape::box({1, 1, 2}, {glm::mat3(1.0f), {0.5f, -0.5f, 0}}));
+    auto& ball = add_ball({0, 0.55f, 0});  // right over the line where the tiles meet
+    int entered = 0;
+    auto connection = ball.body_entered.connect([&](PhysicsBody&) { ++entered; });
+    scene.run_ticks(30);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.02f);
+    EXPECT_EQ(entered, 1);
+    ASSERT_EQ(ball.bodies_in_contact().size(), 1u);
+    EXPECT_EQ(ball.bodies_in_contact()[0], &body);
+}
+
+TEST_F(PhysicsFixture, ShapeSwitchedBackOnUnderARestingBallHoldsItAgain) {
+    auto& body = scene.root().create_child<StaticBody3D>("Floor");
+    const int shape =
+        body.add_shape(CollisionShape::box({4, 1, 4}, {glm::mat3(1.0f), {0, -0.5f, 0}}));
+    // Weightless and still, so nothing but the floor's return can find the pair.
+    scene.physics.set_gravity({0, 0, 0});
+    auto& ball = add_ball({0, 0.495f, 0});
+    scene.run_ticks(5);
+    ASSERT_EQ(ball.bodies_in_contact().size(), 1u);
+    body.set_shape_enabled(shape, false);
+    scene.run_ticks(2);
+    ASSERT_TRUE(ball.bodies_in_contact().empty());
+    body.set_shape_enabled(shape, true);
+    scene.run_ticks(2);
+    EXPECT_EQ(ball.bodies_in_contact().size(), 1u);
+    scene.physics.set_gravity({0, -9.8f, 0});
+    scene.run_ticks(60);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.02f)
+        << "the pair is found again without the ball moving";
+}
+
 struct FilterCase {
     std::uint32_t ball_layer, ball_mask, floor_layer, floor_mask;
     bool collides;

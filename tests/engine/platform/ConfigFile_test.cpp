@@ -103,6 +103,11 @@ TEST(ConfigFile, ReadsHandWrittenVariants) {
     // A repeated section merges, a repeated key keeps its first place.
     ASSERT_EQ(parsed->sections().size(), 1u);
     EXPECT_EQ(parsed->sections()[0].entries[0].key, "coins");
+
+    // Also when another section stands between, and a key of the same name lives in it.
+    const auto interleaved = ConfigFile::parse("[a]\nx=1\n[b]\nx=2\n[a]\nz=3\nx=4\n[b]\ny=5\n");
+    ASSERT_TRUE(interleaved);
+    EXPECT_EQ(interleaved->to_text(), "[a]\nx=4\nz=3\n\n[b]\nx=2\ny=5\n");
 }
 
 TEST(ConfigFile, RejectsMalformedLines) {
