@@ -114,3 +114,38 @@ TEST_F(TriggerFixture, EnablingWaitsForTheStepAndTheLastRequestWins) {
     scene.run_ticks(5);
     EXPECT_EQ(reports, 1);
 }
+
+// A body with several shapes and one on at a time collides at that shape's place.
+TEST_F(TriggerFixture, OneShapeOnAtATimeCollidesWhereThatShapeIs) {
+    auto made = std::make_unique<StaticBody3D>("Slots");
+    const int left = made->add_shape(
+        CollisionShape::box(glm::vec3(1.0f), Transform3D{glm::mat3(1.0f), {-3.0f, 0.0f, 0.0f}}));
+    const int right = made->add_shape(
+        CollisionShape::box(glm::vec3(1.0f), Transform3D{glm::mat3(1.0f), {3.0f, 0.0f, 0.0f}}));
+    made->set_collision_layer(OBSTACLE);
+    made->set_shape_enabled(right, false);
+    made->set_position({0.0f, 0.0f, 5.0f});
+    StaticBody3D& body = scene.root().add_child(std::move(made));
+    Area3D& at_left = add_trigger(CollisionShape::sphere(0.2f), {-3.0f, 0.0f, 5.0f}, 0u, OBSTACLE);
+    Area3D& at_right = add_trigger(CollisionShape::sphere(0.2f), {3.0f, 0.0f, 5.0f}, 0u, OBSTACLE);
+    scene.run_ticks(1);
+    EXPECT_TRUE(at_left.is_touching(body));
+    EXPECT_FALSE(at_right.is_touching(body));
+
+    body.set_shape_enabled(left, false);
+    body.set_shape_enabled(right, true);
+    scene.run_ticks(2);
+    EXPECT_FALSE(at_left.is_touching(body));
+    EXPECT_TRUE(at_right.is_touching(body));
+
+    // Moving the shape that is on moves the collision with it.
+    body.set_shape_transform(right, Transform3D{glm::mat3(1.0f), {3.0f, 4.0f, 0.0f}});
+    scene.run_ticks(1);
+    EXPECT_FALSE(at_right.is_touching(body));
+    // Both on: a compound, still at both places.
+    body.set_shape_transform(right, Transform3D{glm::mat3(1.0f), {3.0f, 0.0f, 0.0f}});
+    body.set_shape_enabled(left, true);
+    scene.run_ticks(2);
+    EXPECT_TRUE(at_left.is_touching(body));
+    EXPECT_TRUE(at_right.is_touching(body));
+}
