@@ -12,6 +12,7 @@
 #include "game/PowerUp.h"
 #include "game/ShieldProjectile.h"
 #include "game/TrackGenerator.h"
+#include "services/AudioManager.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
@@ -189,13 +190,30 @@ TEST_F(EffectsFixture, PowerupsRestartAtTheirFullDuration) {
 
 TEST_F(EffectsFixture, ThrowNeedsAShield) {
     const std::size_t nodes = Node::instance_count();
+    const int sounds = audio_manager().sfx_next();
     EXPECT_FALSE(ball.throw_shield());
     EXPECT_EQ(Node::instance_count(), nodes);
+    EXPECT_EQ(audio_manager().sfx_next(), sounds) << "a refused throw plays nothing";
     ball.set_shield(true);
     EXPECT_TRUE(ball.throw_shield());
     EXPECT_FALSE(ball.shield_active);
     EXPECT_GT(Node::instance_count(), nodes);
+    EXPECT_NE(audio_manager().sfx_next(), sounds) << "the throw plays its whoosh";
     EXPECT_FALSE(ball.throw_shield()) << "the shield went with the first throw";
+}
+
+TEST_F(EffectsFixture, ThrownShieldStartsAboveTheBallAndFliesForward) {
+    ball.set_global_position({1, 2, 3});
+    ball.set_shield(true);
+    ASSERT_TRUE(ball.throw_shield());
+    ShieldProjectile* projectile = nullptr;
+    for (std::size_t i = 0; i < scene.root().child_count(); ++i) {
+        if (auto* p = dynamic_cast<ShieldProjectile*>(scene.root().child(i))) projectile = p;
+    }
+    ASSERT_NE(projectile, nullptr) << "it flies free of the ball, beside it";
+    EXPECT_NEAR(glm::distance(projectile->global_position(), glm::vec3(1, 2.15f, 3)), 0.0f, 1e-5f);
+    scene.run_frame();
+    EXPECT_LT(projectile->global_position().z, 3.0f) << "forward is -Z without a track";
 }
 
 // --- The magnet, on a real track's coins.
