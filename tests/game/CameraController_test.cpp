@@ -122,6 +122,9 @@ TEST_F(Chase, EachTickClosesAFixedShareOfTheGaps) {
     ball->set_position({1.0f, 0.6f, 0.0f});
     tick();
     EXPECT_NEAR(camera->global_position().x, 0.1101f, 1e-4f);  // 1 - e^(-7/60)
+    // It looks from where it now stands, one unit above and 9 ahead of the ball.
+    const glm::vec3 look = ball->global_position() + glm::vec3(0.0f, 1.0f, -9.0f);
+    expect_near(view_axis(), glm::normalize(look - camera->global_position()), 1e-5f);
 }
 
 TEST_F(Chase, TheViewWidensWithSpeed) {

@@ -297,6 +297,11 @@ TEST_F(Steering, NoUsableSensorLeavesTiltIdle) {
     ball->target_offset = 1.0;
     tick(10);
     EXPECT_EQ(ball->target_offset, 1.0);
+    // A gravity reading of length exactly 1 is kept, and is too weak to steer by.
+    scene.tree.input().set_gravity({1.0f, 0.0f, 0.0f});
+    scene.tree.input().set_accelerometer({3.5f, -9.1f, 0.0f});
+    tick(10);
+    EXPECT_EQ(ball->target_offset, 1.0);
 }
 
 TEST_F(Steering, KeysOverrideTiltButBothKeysLetItThrough) {
