@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "game/Obstacle.h"
+#include "game/PowerUp.h"
 #include "services/Global.h"
 
 // What one placement lays on a segment: the blocked lanes with their obstacle types,
@@ -23,8 +24,6 @@ struct SegmentLayout {
     static constexpr int NO_ITEM = -1;
     static constexpr int MAX_BLOCKED = LANES - 1;
 
-    // Values of PowerUp::Type.
-    enum ItemType { SHIELD = 0, MAGNET, BOOST, BLIND, INVERT, QUAKE };
     enum class ItemKind { NONE, GOOD, TRAP };
 
     struct PendingObstacle {
@@ -47,7 +46,7 @@ struct SegmentLayout {
     int pending_count = 0;
     int coin_lane = NO_LANE;
     int item_lane = NO_LANE;
-    int item_type = NO_ITEM;
+    int item_type = NO_ITEM;  // a PowerUp::Type when laid
     bool has_booster = false;
     glm::vec3 booster_position{0.0f};
     std::array<Decoration, DECOR_SLOTS> decor{};
@@ -121,8 +120,10 @@ void SegmentLayout::_draw_item(Rng& rng, const std::array<int, LANES>& free, int
     // The lane is drawn even when no item follows; the booster rule still avoids it.
     item_lane = free[rng.randi_range(0, free_count - 1)];
     const ItemKind kind = item_kind(rng.randf(), difficulty);
-    if (kind == ItemKind::GOOD) item_type = SHIELD + static_cast<int>(rng.randi_range(0, 2));
-    if (kind == ItemKind::TRAP) item_type = BLIND + static_cast<int>(rng.randi_range(0, 2));
+    if (kind == ItemKind::GOOD)
+        item_type = PowerUp::SHIELD + static_cast<int>(rng.randi_range(0, 2));
+    if (kind == ItemKind::TRAP)
+        item_type = PowerUp::BLIND + static_cast<int>(rng.randi_range(0, 2));
 }
 
 template <typename Rng>

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "game/PowerUp.h"
 #include "support/ScriptedRandom.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(SegmentLayoutDraw, TwoBlockedLanesPutCoinsItemAndPadInTheOneFreeLane) {
     EXPECT_EQ(layout.pending[1].type, Obstacle::CRYSTAL);
     EXPECT_EQ(layout.coin_lane, 2);
     EXPECT_EQ(layout.item_lane, 2);
-    EXPECT_EQ(layout.item_type, Layout::MAGNET);
+    EXPECT_EQ(layout.item_type, PowerUp::MAGNET);
     ASSERT_TRUE(layout.has_booster);
     EXPECT_FLOAT_EQ(layout.booster_position.x, 2.2f);
     EXPECT_FLOAT_EQ(layout.booster_position.y, 0.0f);
@@ -123,7 +124,7 @@ TEST(SegmentLayoutDraw, OffStraightEventsNoPadDrawIsMade) {
 TEST(SegmentLayoutDraw, TrapTypesAreTheLastThree) {
     ScriptedRandom rng{0.0, 0.9, 0, 0.2, 2, 0.9, HIDE, HIDE, HIDE};
     const Layout layout = Layout::draw(rng, 3, 1.0, true);
-    EXPECT_EQ(layout.item_type, Layout::QUAKE);
+    EXPECT_EQ(layout.item_type, PowerUp::QUAKE);
 }
 
 TEST(SegmentLayoutDraw, DecorationValuesComeFromTheirRanges) {
@@ -215,8 +216,8 @@ TEST(SegmentLayoutDraw, SharesMatchTheTables) {
         for (int round = 0; round < ROUNDS; ++round) {
             const Layout layout = Layout::draw(rng, 3 + round, c.difficulty, true);
             ++blocked[layout.pending_count];
-            good += layout.item_type >= Layout::SHIELD && layout.item_type <= Layout::BOOST;
-            trap += layout.item_type >= Layout::BLIND;
+            good += layout.item_type >= PowerUp::SHIELD && layout.item_type <= PowerUp::BOOST;
+            trap += layout.item_type >= PowerUp::BLIND;
             coins += layout.coin_lane != Layout::NO_LANE;
             pads += layout.has_booster;
             for (const auto& d : layout.decor)

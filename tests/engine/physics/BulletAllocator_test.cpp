@@ -35,6 +35,7 @@ TEST(BulletAllocator, PairsMadeAndUnmadeAgainReuseTheirBlocks) {
     };
     meet_and_part();
     const std::size_t made = BulletAllocator::blocks_made();
-    for (int i = 0; i < 20; ++i) meet_and_part();
+    for (int i = 0; i < 20; ++i)
+        meet_and_part();
     EXPECT_EQ(BulletAllocator::blocks_made(), made);
 }
