@@ -34,7 +34,7 @@ std::int16_t to_pcm(double sample) {
 
 AudioManager::AudioManager(SceneTree& tree, Global& global, bool headless,
                            const MusicThread::Launcher& launch_music_thread)
-    : _tree(tree), _global(global) {
+    : _tree(tree), _global(global), _hand_over_on_first_frame(headless) {
     // The hand-over check runs every frame, also while the game is paused.
     _frame_hook = _tree.add_frame_hook(
         [this](double) {
@@ -193,7 +193,8 @@ void AudioManager::_open_device(bool headless) {
 }
 
 void AudioManager::_hand_over_music() {
-    if (!_music_thread.is_started() || _music_thread.is_alive()) return;
+    if (!_music_thread.is_started()) return;
+    if (_music_thread.is_alive() && !_hand_over_on_first_frame) return;
     const std::optional<std::shared_ptr<AudioStream>> music = _music_thread.wait_to_finish();
     if (!music || !*music) return;
     _mixer.set_volume_db(_music_player, MUSIC_VOLUME_DB);

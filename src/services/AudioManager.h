@@ -86,6 +86,9 @@ private:
 
     SceneTree& _tree;
     Global& _global;
+    // Headless runs follow simulated time; the hand-over must not depend on how fast
+    // the worker happens to be, so the first frame waits for the render.
+    const bool _hand_over_on_first_frame;
     Mixer _mixer;
     Mixer::BusId _music_bus = Mixer::MASTER;
     Mixer::BusId _sfx_bus = Mixer::MASTER;

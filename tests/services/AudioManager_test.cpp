@@ -270,6 +270,18 @@ TEST_F(AudioFixture, TheFinishedMusicIsHandedOverOnceAtMinusSixDecibelsAlsoWhile
     EXPECT_FALSE(mixer().is_playing(music));  // no second hand-over
 }
 
+TEST_F(AudioFixture, HeadlessRunsHandTheLoopOverOnTheFirstFrameHoweverSlowTheRender) {
+    start([](std::function<void()> body) {
+        return std::thread([body = std::move(body)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            body();
+        });
+    });
+    frame();
+    EXPECT_FALSE(audio->music_pending());
+    EXPECT_TRUE(mixer().is_playing(audio->music_player()));
+}
+
 TEST_F(AudioFixture, StopMusicBeforeTheRenderEndsStillHandsTheLoopOverLater) {
     start();
     audio->stop_music();

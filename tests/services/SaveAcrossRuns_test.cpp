@@ -20,9 +20,11 @@ struct AutotestRun {
     std::optional<int> run_coins;  // from the "[autotest] DIED" line
 };
 
+// Seeded, so the track and therefore the run are the same every time.
 AutotestRun run_autotest(const std::filesystem::path& data_home) {
     const std::string command = "XDG_DATA_HOME='" + data_home.string() + "' '" +
-                                std::string(ZARVEL_BINARY) + "' --headless --autotest 2>&1";
+                                std::string(ZARVEL_BINARY) +
+                                "' --headless --autotest --seed 3 2>&1";
     AutotestRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -89,7 +91,8 @@ TEST(SaveAcrossRuns, ARunBanksIntoTheStoredPurseAndKeepsEverythingElse) {
     EXPECT_EQ(saved.get_text_list("progress", "owned_skins"),
               (std::vector<std::string>{"ruby", "retired"}));
     // The script wears other skins without saving; the save at the end stores the one
-    // then active.
+    // then active: "neon" from tick 310 on, and this run lives until it steers off.
+    ASSERT_NE(run.output.find("[autotest] STEER_OFF_EDGE"), std::string::npos) << run.output;
     EXPECT_EQ(saved.get_text("progress", "active_skin"), "neon");
     EXPECT_TRUE(saved.get_bool("settings", "music_muted", false));
     EXPECT_TRUE(saved.get_bool("settings", "sfx_muted", false));
