@@ -1,5 +1,8 @@
 #include "game/Coin.h"
 
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
 #include "engine/core/Transform3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
@@ -40,7 +43,9 @@ void Coin::_enter_tree() {
 
 void Coin::_physics_process(double delta) {
     if (!visible()) return;
-    set_basis(basis::rotation_y(SPIN_SPEED * static_cast<float>(delta)) * basis());
+    // An angle, not a product of small turns, so the basis never drifts.
+    _turn = std::remainder(_turn + SPIN_SPEED * static_cast<float>(delta), glm::two_pi<float>());
+    set_basis(basis::rotation_y(_turn));
 }
 
 void Coin::activate() {

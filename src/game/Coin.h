@@ -35,5 +35,6 @@ private:
     static std::shared_ptr<Material> _mat;
 
     bool _built = false;
+    float _turn = 0.0f;
     Signal<PhysicsBody&>::Connection _entered;
 };

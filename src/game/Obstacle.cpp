@@ -211,9 +211,11 @@ void Obstacle::activate(Type type, Random& rng) {
     set_shape_enabled(_colls[type], true);
     if (type == BEAM) {
         _spin_speed = rng.randf() < 0.5 ? BEAM_SPIN_SPEED : -BEAM_SPIN_SPEED;
-        set_basis(basis::rotation_y(static_cast<float>(rng.randf()) * TAU));
+        _turn = static_cast<float>(rng.randf()) * TAU;
+        set_basis(basis::rotation_y(_turn));
     } else if (type == ASTEROID) {
-        set_basis(basis::rotation_y(static_cast<float>(rng.randf()) * TAU));
+        _turn = static_cast<float>(rng.randf()) * TAU;
+        set_basis(basis::rotation_y(_turn));
     }
     _play_spawn_animation();
 }
@@ -240,6 +242,7 @@ void Obstacle::deactivate() {
     _spin_speed = 0.0f;
     set_position(_base_pos);
     set_basis(glm::mat3(1.0f));
+    _turn = 0.0f;
     _spawn_tween.kill();
     if (Node3D* visual = active_visual()) {
         visual->set_basis(basis::with_scale(visual->basis(), glm::vec3(1.0f)));
@@ -280,7 +283,9 @@ void Obstacle::_physics_process(double delta) {
     _anim_t += delta;
     switch (_active_type) {
         case BEAM:
-            set_basis(basis::rotation_y(_spin_speed * static_cast<float>(delta)) * basis());
+            // An angle, not a product of small turns, so the basis never drifts.
+            _turn = std::remainder(_turn + _spin_speed * static_cast<float>(delta), TAU);
+            set_basis(basis::rotation_y(_turn));
             break;
         case SLIDER: {
             glm::vec3 at = position();

@@ -103,6 +103,7 @@ private:
 
     Type _active_type = ASTEROID;
     float _spin_speed = 0.0f;
+    float _turn = 0.0f;  // about the vertical
     double _anim_t = 0.0;
     glm::vec3 _base_pos{0.0f};
     bool _use_models = false;

@@ -1,6 +1,7 @@
 #include "game/PowerUp.h"
 
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/GltfLoader.h"
@@ -189,7 +190,9 @@ void PowerUp::deactivate() {
 
 void PowerUp::_physics_process(double delta) {
     if (!visible()) return;
-    set_basis(basis::rotation_y(SPIN_SPEED * static_cast<float>(delta)) * basis());
+    // An angle, not a product of small turns, so the basis never drifts.
+    _turn = std::remainder(_turn + SPIN_SPEED * static_cast<float>(delta), glm::two_pi<float>());
+    set_basis(basis::rotation_y(_turn));
     const double ms = static_cast<double>(tree()->clock().ticks_msec());
     const float pulse = 1.0f + 0.12f * static_cast<float>(std::sin(0.005 * ms));
     _aura->set_basis(glm::mat3(pulse));

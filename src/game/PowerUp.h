@@ -70,6 +70,7 @@ private:
 
     Type _type = SHIELD;
     bool _built = false;
+    float _turn = 0.0f;
     bool _use_models = false;
     std::array<MeshInstance3D*, TYPE_COUNT> _meshes{};
     MeshInstance3D* _aura = nullptr;

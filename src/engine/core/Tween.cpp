@@ -82,7 +82,7 @@ void Tween::_reset(const Node* owner, std::uint32_t generation) {
     _end = 0.0;
     _parallel = false;
     _next_parallel = false;
-    _running = owner != nullptr || generation != 0;
+    _running = generation != 0;  // generation 0 marks a free slot
     _owner = owner;
     _generation = generation;
 }
