@@ -324,3 +324,19 @@ TEST_F(ObstacleTest, BrokenModelFilesAreReportedOnceAndReplacedByBuiltInShapes) 
         EXPECT_NE(dynamic_cast<MeshInstance3D*>(first.active_visual()), nullptr);
     }
 }
+
+TEST_F(ObstacleTest, SpawnAndMotionStandStillWhilePaused) {
+    Obstacle& obstacle = make_obstacle();
+    obstacle.activate(Obstacle::SLIDER, rng);
+    scene.run_ticks(5);
+    const float scale = basis::get_scale(obstacle.active_visual()->basis()).x;
+    const glm::vec3 at = obstacle.position();
+    scene.tree.set_paused(true);
+    scene.run_ticks(30);
+    EXPECT_FLOAT_EQ(basis::get_scale(obstacle.active_visual()->basis()).x, scale);
+    EXPECT_EQ(obstacle.position(), at);
+    scene.tree.set_paused(false);
+    scene.run_ticks(30);
+    EXPECT_NEAR(basis::get_scale(obstacle.active_visual()->basis()).x, 1.0f, 1e-5f);
+    EXPECT_NE(obstacle.position(), at);
+}
