@@ -206,18 +206,11 @@ void GameManager::_run_loop(double delta) {
 // --- The soak mode: a long unattended run that reports what is alive.
 
 void GameManager::_soak_step() {
+    ++_autotest_tick;
     player->target_offset = 0.0;
     // An endless fantom: the ball smashes whatever it meets.
     player->fantom_time_left = std::max(player->fantom_time_left, 1.0);
     if (state == State::GAMEOVER) start_endless();
-    // The counts compare a settled program, so the soak clock starts once the music,
-    // rendered on a worker at start-up, has been handed over.
-    // A render that never ends holds the clock for a bounded while only.
-    if (audio_manager().music_pending() && _soak_settle_ticks < SOAK_SETTLE_LIMIT) {
-        ++_soak_settle_ticks;
-        return;
-    }
-    ++_autotest_tick;
     if (_autotest_tick % SOAK_REPORT_TICKS == 0) _print_soak_report();
     if (_autotest_tick >= SOAK_TICKS) {
         std::printf("[soak] end\n");

@@ -32,8 +32,6 @@ public:
     // The soak mode reports every 10 s and ends after 200 s.
     static constexpr int SOAK_REPORT_TICKS = 600;
     static constexpr int SOAK_TICKS = 12000;
-    // Ticks the soak clock waits at most for the start-up music render.
-    static constexpr int SOAK_SETTLE_LIMIT = 600000;
 
     // `user_args` are the command line's user arguments; `headless` tells that there
     // is no display (no screenshots).
@@ -123,7 +121,6 @@ private:
     bool _shots_allow_death = false;
     int _autotest_tick = 0;
     int _autotest_over_ticks = 0;
-    int _soak_settle_ticks = 0;
     SceneTree::TimerId _result_timer = 0;
     SceneTree::TimerId _pause_shot_timer = 0;
     SceneTree::TimerId _resume_timer = 0;
