@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/InputEventKey.h"
+#include "game/BoosterPad.h"
 #include "game/MainScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
@@ -43,10 +44,13 @@ struct GameFixture : ::testing::Test {
             track._place_segment(*track.segments()[i], i);
         clear_obstacles();
     }
-    // Drops the obstacles still waiting to spring up, so the stretch stays empty.
+    // Drops the obstacles still waiting to spring up and the booster pads, so the
+    // stretch stays empty.
     void clear_obstacles() {
-        for (TrackSegment* seg : track.segments())
+        for (TrackSegment* seg : track.segments()) {
             seg->pending_count = 0;
+            seg->booster->deactivate();
+        }
     }
     // Obstacles still spring up but lie on no layer, so the road is clear to roll on.
     void disarm_obstacles() {

@@ -8,6 +8,10 @@ std::optional<std::uint64_t>& seed_override() {
     static std::optional<std::uint64_t> value;
     return value;
 }
+std::uint64_t& generators_seeded() {
+    static std::uint64_t count = 0;
+    return count;
+}
 }  // namespace
 
 std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
@@ -16,17 +20,21 @@ std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
     // Reject the top sliver so every value is equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = _engine();
-    while (draw >= limit) draw = _engine();
+    while (draw >= limit)
+        draw = _engine();
     return from + static_cast<std::int64_t>(draw % span);
 }
 
 std::uint64_t Random::clock_seed() {
     // Each clock-seeded generator gets its own stream, also under --seed.
-    static std::uint64_t generators_seeded = 0;
-    const std::uint64_t index = generators_seeded++;
+    const std::uint64_t index = generators_seeded()++;
     if (seed_override()) return *seed_override() + index * 0x9E3779B97F4A7C15ull;
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     return static_cast<std::uint64_t>(now) ^ (index * 0x9E3779B97F4A7C15ull);
 }
 
-void Random::set_seed_override(std::uint64_t seed) { seed_override() = seed; }
+void Random::set_seed_override(std::uint64_t seed) {
+    // The streams start over, so a scene built after this repeats whatever came before.
+    seed_override() = seed;
+    generators_seeded() = 0;
+}
