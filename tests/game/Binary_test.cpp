@@ -1,53 +1,28 @@
 // The real binary, as a player or a script starts it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "support/RunBinary.h"
 
 namespace {
 
-struct BinaryRun {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// `env` holds options of env(1), such as "-u DISPLAY".
-BinaryRun run_binary(const std::string& args, const std::string& env = "") {
-    TempDir data;
-    const std::string command = "env " + env + " XDG_DATA_HOME='" + data.path().string() + "' '" +
-                                ZARVEL_BINARY + "' " + args + " 2>&1";
-    BinaryRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t read = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), read);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
+// Every run gets a fresh data directory; standard error joins standard output.
+BinaryRun run_game(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& unset_env = {}) {
+    RunOptions options;
+    options.unset_env = unset_env;
+    options.merge_stderr = true;
+    return run_binary(arguments, options);
 }
 
 TEST(Binary, HeadlessAutotestPlaysTheScriptAndExitsZero) {
-    const BinaryRun run = run_binary("--headless --autotest --seed 3");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<std::string> lines = lines_of(run.output);
+    const BinaryRun run = run_game({"--headless", "--autotest", "--seed", "3"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
     std::vector<std::string> events;
     int tick_lines = 0;
-    for (const std::string& line : lines) {
+    for (const std::string& line : run.lines) {
         ASSERT_EQ(line.rfind("[autotest] ", 0), 0u) << line;
         if (line.rfind("[autotest] tick=", 0) == 0) {
             ++tick_lines;
@@ -74,38 +49,38 @@ TEST(Binary, HeadlessAutotestPlaysTheScriptAndExitsZero) {
 }
 
 TEST(Binary, SameSeedSameRun) {
-    const BinaryRun a = run_binary("--headless --autotest --seed 11");
-    const BinaryRun b = run_binary("--headless --autotest --seed 11");
-    EXPECT_EQ(a.status, 0);
+    const BinaryRun a = run_game({"--headless", "--autotest", "--seed", "11"});
+    const BinaryRun b = run_game({"--headless", "--autotest", "--seed", "11"});
+    EXPECT_EQ(a.exit_code, 0);
     EXPECT_EQ(a.output, b.output);
 }
 
 struct BadArguments {
-    const char* args;
-    int status;
+    std::vector<std::string> args;
+    int exit_code;
 };
 
 class Arguments : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(Arguments, BadOnesPrintTheUsageAndNeverCrash) {
-    const BinaryRun run = run_binary(GetParam().args);
-    EXPECT_EQ(run.status, GetParam().status) << run.output;
+    const BinaryRun run = run_game(GetParam().args);
+    EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.output;
     EXPECT_NE(run.output.find("usage: zarvel"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
-    ::testing::Values(BadArguments{"--bogus", 2}, BadArguments{"--headless -x", 2},
-                      BadArguments{"--seed", 2}, BadArguments{"--headless --seed abc", 2},
-                      BadArguments{"--headless --seed -4", 2},
-                      BadArguments{"--headless --seed 99999999999999999999999", 2},
-                      BadArguments{"--headless --seed=", 2}, BadArguments{"''", 2},
-                      BadArguments{"$(printf '\\377\\376')", 2}, BadArguments{"--help", 0}));
+    ::testing::Values(BadArguments{{"--bogus"}, 2}, BadArguments{{"--headless", "-x"}, 2},
+                      BadArguments{{"--seed"}, 2}, BadArguments{{"--headless", "--seed", "abc"}, 2},
+                      BadArguments{{"--headless", "--seed", "-4"}, 2},
+                      BadArguments{{"--headless", "--seed", "99999999999999999999999"}, 2},
+                      BadArguments{{"--headless", "--seed="}, 2}, BadArguments{{""}, 2},
+                      BadArguments{{"\377\376"}, 2}, BadArguments{{"--help"}, 0}));
 
 TEST(Binary, WithoutADisplayItSaysToUseHeadless) {
-    const BinaryRun run = run_binary("", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.output).size(), 1u) << run.output;
+    const BinaryRun run = run_game({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.lines.size(), 1u) << run.output;
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 

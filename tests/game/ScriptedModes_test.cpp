@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "support/RunBinary.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -30,10 +29,8 @@ std::vector<SoakReport> parse_reports(const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST(ScriptedModes, SoakRunsTwelveThousandTicksWithSteadyCounts) {
-    TempDir data;
-    ScopedEnv xdg("XDG_DATA_HOME", data.path().string());
     const BinaryRun run = run_binary({"--headless", "--soak", "--seed", "17"});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
 
     const std::vector<SoakReport> reports = parse_reports(run.lines);
     ASSERT_EQ(reports.size(), 20u) << run.output;
@@ -60,10 +57,8 @@ TEST(ScriptedModes, SoakRunsTwelveThousandTicksWithSteadyCounts) {
 }
 
 TEST(ScriptedModes, AutotestHandsOutShieldMagnetAndBoostAtTick90) {
-    TempDir data;
-    ScopedEnv xdg("XDG_DATA_HOME", data.path().string());
     const BinaryRun run = run_binary({"--headless", "--autotest", "--seed", "11"});
-    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
     std::vector<std::string> items;  // between tick 60's report and tick 120's
     bool inside = false;
     for (const std::string& line : run.lines) {

@@ -1,38 +1,28 @@
 // The real binary, run after run on one data directory: the save file carries the
 // player name and the purse from one run into the next.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <optional>
 #include <regex>
 #include <string>
 
 #include "engine/platform/ConfigFile.h"
 #include "support/FileUtil.h"
+#include "support/RunBinary.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct AutotestRun {
-    int exit_code = -1;
-    std::string output;
+struct AutotestRun : BinaryRun {
     std::optional<int> run_coins;  // from the "[autotest] DIED" line
 };
 
 // Seeded, so the track and therefore the run are the same every time.
 AutotestRun run_autotest(const std::filesystem::path& data_home) {
-    const std::string command = "XDG_DATA_HOME='" + data_home.string() + "' '" +
-                                std::string(ZARVEL_BINARY) +
-                                "' --headless --autotest --seed 3 2>&1";
-    AutotestRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = ::pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    RunOptions options;
+    options.data_home = data_home;
+    options.merge_stderr = true;
+    AutotestRun run{run_binary({"--headless", "--autotest", "--seed", "3"}, options), std::nullopt};
     static const std::regex died(R"(\[autotest\] DIED score=\d+ coins=(\d+) record=)");
     std::smatch match;
     if (std::regex_search(run.output, match, died)) run.run_coins = std::stoi(match[1]);

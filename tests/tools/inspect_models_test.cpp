@@ -1,24 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "support/ModelFixtures.h"
+#include "support/RunBinary.h"
 #include "support/TempDir.h"
 
 namespace {
 
 std::string run_tool(const std::filesystem::path& root, int& exit_code) {
-    const std::string command =
-        std::string(ZARVEL_BUILD_DIR) + "/inspect_models --root '" + root.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 512> chunk;
-    while (pipe && std::fgets(chunk.data(), chunk.size(), pipe))
-        out += chunk.data();
-    exit_code = pipe ? WEXITSTATUS(pclose(pipe)) : -1;
-    return out;
+    RunOptions options;
+    options.program = std::filesystem::path(ZARVEL_BUILD_DIR) / "inspect_models";
+    options.merge_stderr = true;
+    const BinaryRun run = run_binary({"--root", root.string()}, options);
+    exit_code = run.exit_code;
+    return run.output;
 }
 
 }  // namespace
