@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -16,25 +17,6 @@
 #include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/MusicRenderer.h"
-
-// Allocations of the calling thread only, so a mixing thread's start-up does not count.
-namespace {
-thread_local std::size_t allocations = 0;
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -69,10 +51,10 @@ struct Service {
 void play_effects(benchmark::State& state, AudioManager& audio) {
     const char* names[] = {"coin", "hit", "land", "click"};
     std::size_t i = 0;
-    const std::size_t before = allocations;
+    const long before = thread_allocations();
     for (auto _ : state)
         audio.play_sfx(names[i++ % 4]);
-    const std::size_t allocated = allocations - before;
+    const long allocated = thread_allocations() - before;
     state.counters["allocations"] = static_cast<double>(allocated);
     if (allocated != 0) state.SkipWithError("play_sfx allocated");
 }

@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/platform/Window.h"
@@ -21,26 +19,6 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Sky.h"
 #include "engine/render/WorldEnvironment.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-// The pair above allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -107,14 +85,14 @@ void BM_Frame100LitBoxes(benchmark::State& state) {
         window->swap();
     }
     glFinish();
-    const long before = allocations.load();
+    const long before = thread_allocations();
     for (auto _ : state) {
         renderer.render(tree, 0.5f);
         window->swap();
         glFinish();  // count the rasteriser's work, not just the queueing
     }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = static_cast<double>(thread_allocations() - before) /
+                                              static_cast<double>(state.iterations());
     state.counters["draw_calls"] = renderer.last_frame_stats().draw_calls;
     state.SetLabel(window->adapter_name());
 }

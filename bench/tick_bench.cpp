@@ -4,16 +4,14 @@
 // tick and the heap allocations per tick after a warm-up (C++ and Bullet allocations
 // both counted, on the main thread).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 
+#include "AllocationCounter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,43 +19,6 @@
 #include "game/MainScene.h"
 #include "game/Player.h"
 #include "services/Services.h"
-
-namespace {
-// Only the main thread's: the music is rendered on a worker thread of its own.
-std::atomic<long> allocations{0};
-const std::thread::id main_thread = std::this_thread::get_id();
-
-void* counted_malloc(std::size_t size) {
-    if (std::this_thread::get_id() == main_thread)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* memory = counted_malloc(size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* memory = counted_malloc(size)) return memory;
-    throw std::bad_alloc();
-}
-// The pair above allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -114,21 +75,22 @@ void BM_GameTick(benchmark::State& state) {
     for (int i = 0; i < 1200; ++i)
         game.tick();  // warm-up: every pool and list at its size
     long ticks = 0, restarts = 0, restart_allocations = 0;
-    const long before = allocations.load();
+    const long before = thread_allocations();
     for (auto _ : state) {
         game.tick();
         ++ticks;
         if (!game.running()) {
             state.PauseTiming();
-            const long before_restart = allocations.load();
+            const long before_restart = thread_allocations();
             game.restart();
-            restart_allocations += allocations.load() - before_restart;
+            restart_allocations += thread_allocations() - before_restart;
             ++restarts;
             state.ResumeTiming();
         }
     }
     state.counters["allocs_per_tick"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(ticks));
+        static_cast<double>(thread_allocations() - before - restart_allocations) /
+        static_cast<double>(ticks));
     state.counters["restarts"] = static_cast<double>(restarts);
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

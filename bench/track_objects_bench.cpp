@@ -2,12 +2,10 @@
 // included) and run, coin and item slots toggled, with heap allocations counted.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/NoiseTexture.h"
 #include "engine/core/Clock.h"
@@ -18,26 +16,6 @@
 #include "game/Obstacle.h"
 #include "game/PowerUp.h"
 #include "services/Services.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-// The pair above allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -96,7 +74,7 @@ void BM_SegmentSlotsCycle(benchmark::State& state) {
         next = (next + 1) % slots.obstacles.size();
         slots.run(1);
     }
-    const long before = allocations.load();
+    const long before = thread_allocations();
     long cycles = 0;
     for (auto _ : state) {
         for (int lane = 0; lane < 3; ++lane) {
@@ -112,7 +90,7 @@ void BM_SegmentSlotsCycle(benchmark::State& state) {
         ++cycles;
     }
     state.counters["allocs_per_cycle"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(cycles);
+        static_cast<double>(thread_allocations() - before) / static_cast<double>(cycles);
 }
 BENCHMARK(BM_SegmentSlotsCycle);
 
@@ -123,14 +101,14 @@ void BM_ActiveObstaclesTick(benchmark::State& state) {
         slots.obstacles[i]->activate(static_cast<Obstacle::Type>(i % 6), slots.rng);
     }
     slots.run(30);
-    const long before = allocations.load();
+    const long before = thread_allocations();
     long ticks = 0;
     for (auto _ : state) {
         slots.run(1);
         ++ticks;
     }
     state.counters["allocs_per_tick"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(ticks);
+        static_cast<double>(thread_allocations() - before) / static_cast<double>(ticks);
 }
 BENCHMARK(BM_ActiveObstaclesTick);
 

@@ -21,6 +21,17 @@ namespace {
 constexpr float WORLD_BOUND = 1.0e6f;
 constexpr unsigned short MAX_BROADPHASE_HANDLES = 8192;
 
+// Manifolds come from Bullet's pool; the list of them is a plain array that grows as
+// contacts reach a new high. Reserving it keeps a step from allocating.
+class ReservingDispatcher : public btCollisionDispatcher {
+public:
+    ReservingDispatcher(btCollisionConfiguration* configuration, int manifolds)
+        : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(manifolds);
+    }
+};
+constexpr int RESERVED_MANIFOLDS = 1024;
+
 PhysicsBody* body_of(const btCollisionObject* object) {
     return static_cast<PhysicsBody*>(object->getUserPointer());
 }
@@ -120,7 +131,7 @@ void PhysicsWorld::_note_contact(PhysicsBody& monitor, PhysicsBody& other) {
 PhysicsWorld::PhysicsWorld() {
     BulletAllocator::install();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _dispatcher = std::make_unique<ReservingDispatcher>(_configuration.get(), RESERVED_MANIFOLDS);
     _broadphase = std::make_unique<bt32BitAxisSweep3>(
         btVector3(-WORLD_BOUND, -WORLD_BOUND, -WORLD_BOUND),
         btVector3(WORLD_BOUND, WORLD_BOUND, WORLD_BOUND), MAX_BROADPHASE_HANDLES, nullptr,
@@ -132,6 +143,9 @@ PhysicsWorld::PhysicsWorld() {
     _world->setGravity(btVector3(0.0f, -DEFAULT_GRAVITY, 0.0f));
     // Static bodies get their bounds refreshed when they move, not every step.
     _world->setForceUpdateAllAabbs(false);
+    // Slots leave and rejoin the world as they are switched; reserve the world's own
+    // list so that a new high of active bodies never grows it during a step.
+    _world->getCollisionObjectArray().reserve(MAX_BROADPHASE_HANDLES);
     gContactAddedCallback = on_contact_added;
     _bodies.reserve(1024);
     _monitored.reserve(64);
