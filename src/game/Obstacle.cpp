@@ -183,11 +183,7 @@ void Obstacle::_ensure_model_visual(Type type) {
     if (_model_visual && _model_visual_type == type) return;
     if (_model_visual) {
         _model_visual->set_visible(false);
-        if (is_inside_tree()) {
-            _model_visual->queue_free();
-        } else {
-            remove_child(*_model_visual);
-        }
+        free_child(*_model_visual);
         _model_visual = nullptr;
         _model_visual_type = -1;
     }

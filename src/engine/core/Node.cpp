@@ -9,15 +9,20 @@ namespace {
 std::size_t live_nodes = 0;
 }
 
-Node::Node(std::string name) : _name(std::move(name)) { ++live_nodes; }
+Node::Node(std::string name) : _name(std::move(name)) {
+    ++live_nodes;
+}
 
 Node::~Node() {
     // Children go first, deepest first, while their parent still exists.
-    while (!_children.empty()) _children.pop_back();
+    while (!_children.empty())
+        _children.pop_back();
     --live_nodes;
 }
 
-std::size_t Node::instance_count() { return live_nodes; }
+std::size_t Node::instance_count() {
+    return live_nodes;
+}
 
 Node& Node::add_child(std::unique_ptr<Node> child) {
     assert(child && child->_parent == nullptr);
@@ -40,6 +45,15 @@ std::unique_ptr<Node> Node::remove_child(Node& child) {
     _children.erase(it);
     owned->_parent = nullptr;
     return owned;
+}
+
+void Node::free_child(Node& child) {
+    if (child._parent != this) return;
+    if (_tree) {
+        child.queue_free();
+        return;
+    }
+    remove_child(child);
 }
 
 Node* Node::find_child(std::string_view name) const {
@@ -96,14 +110,16 @@ void Node::_propagate_enter(SceneTree& tree) {
 }
 
 void Node::_propagate_ready() {
-    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->_propagate_ready();
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->_propagate_ready();
     if (_ready_done) return;
     _ready_done = true;
     _ready();
 }
 
 void Node::_propagate_exit() {
-    for (std::size_t i = _children.size(); i-- > 0;) _children[i]->_propagate_exit();
+    for (std::size_t i = _children.size(); i-- > 0;)
+        _children[i]->_propagate_exit();
     _exit_tree();
     if (_queued_for_deletion) std::erase(_tree->_free_queue, this);
     --_tree->_node_count;

@@ -42,6 +42,9 @@ public:
     }
     // Detaches a child, leaving the caller its owner.
     std::unique_ptr<Node> remove_child(Node& child);
+    // Frees a child: at the end of the frame inside the tree (this frame may still
+    // reach it), at once outside it.
+    void free_child(Node& child);
 
     std::size_t child_count() const { return _children.size(); }
     Node* child(std::size_t index) const { return _children[index].get(); }

@@ -45,7 +45,8 @@ TEST_F(TreeFixture, PauseStopsPausableNodesButNotThoseThatAlwaysRun) {
     tree.set_paused(true);
     tree.tick();
     tree.process_frame(SceneTree::TICK_SECONDS);
-    EXPECT_EQ(log, (std::vector<std::string>{"tick ui", "tick button", "frame ui", "frame button"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"tick ui", "tick button", "frame ui", "frame button"}));
     EXPECT_FALSE(game.can_process());
     EXPECT_TRUE(ui.child(0)->can_process());
 }
@@ -55,11 +56,13 @@ TEST_F(TreeFixture, TimersThatRunAlwaysFireThroughAPauseOthersWait) {
     tree.create_timer(0.1, true, [&] { ++always; });
     tree.create_timer(0.1, false, [&] { ++pausable; });
     tree.set_paused(true);
-    for (int i = 0; i < 12; ++i) tree.process_frame(1.0 / 60.0);
+    for (int i = 0; i < 12; ++i)
+        tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(always, 1);
     EXPECT_EQ(pausable, 0);
     tree.set_paused(false);
-    for (int i = 0; i < 12; ++i) tree.process_frame(1.0 / 60.0);
+    for (int i = 0; i < 12; ++i)
+        tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(pausable, 1);
 }
 
@@ -67,7 +70,8 @@ TEST_F(TreeFixture, CancelledTimerNeverFires) {
     int fired = 0;
     const auto id = tree.create_timer(0.05, true, [&] { ++fired; });
     tree.cancel_timer(id);
-    for (int i = 0; i < 10; ++i) tree.process_frame(1.0 / 60.0);
+    for (int i = 0; i < 10; ++i)
+        tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(fired, 0);
 }
 
@@ -140,7 +144,8 @@ TEST_F(TreeFixture, TasksAwaitFramesTimersAndOtherTasks) {
     tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(log.back(), "got 42");
     tree.set_paused(true);  // the wait runs through a pause
-    for (int i = 0; i < 29; ++i) tree.process_frame(1.0 / 60.0);
+    for (int i = 0; i < 29; ++i)
+        tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(log.back(), "got 42");
     tree.process_frame(1.0 / 60.0);
     EXPECT_EQ(log.back(), "after timer");
@@ -157,4 +162,17 @@ TEST(SceneTreeLifetime, TreeEndingWhileTasksWaitLeavesNothingBehind) {
         tree.process_frame(1.0 / 60.0);
     }
     EXPECT_EQ(log.back(), "got 42");
+}
+
+TEST_F(TreeFixture, FreeChildWaitsForTheFrameInsideTheTreeAndActsAtOnceOutside) {
+    auto& inside = tree.root().create_child<Node>("inside");
+    Node& doomed = inside.create_child<Node>("doomed");
+    inside.free_child(doomed);
+    EXPECT_EQ(inside.child_count(), 1u);
+    tree.flush_deleted();
+    EXPECT_EQ(inside.child_count(), 0u);
+
+    Node outside("outside");
+    outside.free_child(outside.create_child<Node>("doomed"));
+    EXPECT_EQ(outside.child_count(), 0u);
 }
