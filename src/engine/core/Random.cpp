@@ -16,7 +16,8 @@ std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
     // Reject the top sliver so every value is equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = _engine();
-    while (draw >= limit) draw = _engine();
+    while (draw >= limit)
+        draw = _engine();
     return from + static_cast<std::int64_t>(draw % span);
 }
 
@@ -29,4 +30,6 @@ std::uint64_t Random::clock_seed() {
     return static_cast<std::uint64_t>(now) ^ (index * 0x9E3779B97F4A7C15ull);
 }
 
-void Random::set_seed_override(std::uint64_t seed) { seed_override() = seed; }
+void Random::set_seed_override(std::uint64_t seed) {
+    seed_override() = seed;
+}
