@@ -45,7 +45,8 @@ public:
     class Connection {
     public:
         Connection() = default;
-        Connection(std::weak_ptr<Slots> slots, std::size_t id) : _slots(std::move(slots)), _id(id) {}
+        Connection(std::weak_ptr<Slots> slots, std::size_t id)
+            : _slots(std::move(slots)), _id(id) {}
         Connection(Connection&& other) noexcept { *this = std::move(other); }
         Connection& operator=(Connection&& other) noexcept {
             if (this == &other) return *this;
@@ -96,7 +97,8 @@ public:
 
     std::size_t connection_count() const {
         std::size_t count = 0;
-        for (const Slot& slot : _slots->slots) count += slot.alive ? 1 : 0;
+        for (const Slot& slot : _slots->slots)
+            count += slot.alive ? 1 : 0;
         return count;
     }
 

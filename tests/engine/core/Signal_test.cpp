@@ -34,7 +34,8 @@ TEST(Signal, HandlerMayDisconnectItselfAndConnectOthersDuringEmit) {
     first = signal.connect([&] {
         calls.push_back(1);
         first->disconnect();
-        for (int i = 0; i < 8; ++i) late.push_back(signal.connect([&] { calls.push_back(3); }));
+        for (int i = 0; i < 8; ++i)
+            late.push_back(signal.connect([&] { calls.push_back(3); }));
     });
     auto second = signal.connect([&] { calls.push_back(2); });
     signal.emit();
