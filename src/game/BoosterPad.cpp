@@ -2,7 +2,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "engine/assets/AssetRoot.h"
 #include "engine/assets/GltfLoader.h"
 #include "engine/assets/ModelScene.h"
 #include "engine/core/Transform3D.h"
@@ -42,7 +41,7 @@ void BoosterPad::_enter_tree() {
 void BoosterPad::_build_visual() {
     if (!_loaded) {
         _loaded = true;
-        if (AssetRoot::exists(MODEL_PATH)) _scene = GltfLoader::load(MODEL_PATH);
+        _scene = GltfLoader::load_if_present(MODEL_PATH);
     }
     if (!_scene) {
         _build_fallback();

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "engine/assets/AssetRoot.h"
 #include "engine/assets/GltfLoader.h"
 #include "engine/assets/ModelScene.h"
 #include "engine/assets/NoiseTexture.h"
@@ -117,9 +116,8 @@ void Obstacle::_load_class_models() {
     if (_models_loaded) return;
     _models_loaded = true;
     for (int type = ASTEROID; type <= GUARDBLOCK; ++type) {
-        const char* path = MODEL_PATHS[type];
-        if (!AssetRoot::exists(path)) continue;
-        if (auto scene = GltfLoader::load(path)) _model_scenes[static_cast<Type>(type)] = scene;
+        if (auto scene = GltfLoader::load_if_present(MODEL_PATHS[type]))
+            _model_scenes[static_cast<Type>(type)] = scene;
     }
 }
 

@@ -469,6 +469,11 @@ std::shared_ptr<ModelScene> GltfLoader::load_from_memory(const std::vector<std::
     return Builder(model, error).build(name);
 }
 
+std::shared_ptr<ModelScene> GltfLoader::load_if_present(std::string_view path) {
+    if (!AssetRoot::exists(path)) return nullptr;
+    return load(path);
+}
+
 std::shared_ptr<ModelScene> GltfLoader::load(std::string_view path) {
     const std::filesystem::path file = AssetRoot::resolve(path);
     std::ifstream stream(file, std::ios::binary);

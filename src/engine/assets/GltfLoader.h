@@ -17,6 +17,8 @@ class GltfLoader {
 public:
     // An asset path (relative to AssetRoot) or an absolute path.
     static std::shared_ptr<ModelScene> load(std::string_view path);
+    // As load, but a missing file is no failure: null, and nothing is reported.
+    static std::shared_ptr<ModelScene> load_if_present(std::string_view path);
     // `name` names the model's root node; on failure `error` says why.
     static std::shared_ptr<ModelScene> load_from_memory(const std::vector<std::uint8_t>& bytes,
                                                         const std::string& name,
