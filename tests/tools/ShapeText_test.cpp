@@ -47,8 +47,8 @@ std::vector<PersianText> persian_texts() {
 }
 
 std::string font_path(bool bold) {
-    return std::string(ZARVEL_SOURCE_ROOT) + (bold ? "/assets/fonts/Vazir-Bold.ttf"
-                                                   : "/assets/fonts/Vazir.ttf");
+    return std::string(ZARVEL_SOURCE_ROOT) +
+           (bold ? "/assets/fonts/Vazir-Bold.ttf" : "/assets/fonts/Vazir.ttf");
 }
 
 std::vector<Glyph> shape_text(const PersianText& text) {
@@ -106,8 +106,8 @@ std::vector<Glyph> hb_shape_in_visual_order(const PersianText& text) {
     std::vector<Placed> glyphs;
     for (const auto& glyph : shaped) {
         const auto cluster = glyph["cl"].get<std::size_t>();
-        glyphs.push_back({{glyph["g"].get<unsigned>(), glyph["ax"].get<long>()},
-                          levels.at(cluster)});
+        glyphs.push_back(
+            {{glyph["g"].get<unsigned>(), glyph["ax"].get<long>()}, levels.at(cluster)});
     }
     std::reverse(glyphs.begin(), glyphs.end());
     // Rule L2: reverse every stretch at each level, from the highest to the lowest odd.

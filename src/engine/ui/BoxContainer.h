@@ -12,7 +12,8 @@ class BoxContainer : public Container {
 public:
     enum class Alignment { BEGIN, CENTER, END };
 
-    BoxContainer(std::string name, bool vertical) : Container(std::move(name)), _vertical(vertical) {}
+    BoxContainer(std::string name, bool vertical)
+        : Container(std::move(name)), _vertical(vertical) {}
 
     bool vertical() const { return _vertical; }
     Alignment alignment = Alignment::BEGIN;

@@ -91,8 +91,8 @@ void Canvas::_quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
 }
 
 void Canvas::_centred_quad(const Rect2& frame_rect, float grow, const glm::vec4& color,
-                           const glm::vec4& color2, const glm::vec4& shape,
-                           const glm::vec4& inner, Kind kind) {
+                           const glm::vec4& color2, const glm::vec4& shape, const glm::vec4& inner,
+                           Kind kind) {
     const glm::vec2 low = frame_rect.position - grow;
     const glm::vec2 high = frame_rect.end() + grow;
     const glm::vec2 half = frame_rect.size * 0.5f + grow;
@@ -143,8 +143,7 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& rect) {
     }
     if (background.a <= 0.0f && border_color.a <= 0.0f) return;
     _use_plain();
-    _centred_quad(frame, EDGE, background, border_color, {half, radius, inner_radius}, inner,
-                  BOX);
+    _centred_quad(frame, EDGE, background, border_color, {half, radius, inner_radius}, inner, BOX);
 }
 
 void Canvas::draw_texture_rect(const std::shared_ptr<Texture>& texture, const Rect2& rect,

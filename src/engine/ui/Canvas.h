@@ -37,8 +37,8 @@ public:
     struct Vertex {
         glm::vec2 position;  // frame pixels
         glm::vec2 local;     // texture or atlas coordinates, or the offset from a box's centre
-        glm::vec4 color;   // BOX: the background
-        glm::vec4 color2;  // BOX: the border
+        glm::vec4 color;     // BOX: the background
+        glm::vec4 color2;    // BOX: the border
         // BOX, SHADOW: half width, half height, corner radius, and the inner box's
         // corner radius (BOX) or the blur size (SHADOW), in frame pixels.
         glm::vec4 shape;
@@ -73,8 +73,8 @@ public:
     void draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width = 1.0f);
     void draw_circle(glm::vec2 center, float radius, const glm::vec4& color);
     // One line of shaped text with its baseline's left end at `baseline`.
-    void draw_text_line(const Font& font, const ShapedText& text, std::size_t line,
-                        float font_size, glm::vec2 baseline, const glm::vec4& color);
+    void draw_text_line(const Font& font, const ShapedText& text, std::size_t line, float font_size,
+                        glm::vec2 baseline, const glm::vec4& color);
     void draw_material_rect(const std::shared_ptr<CanvasMaterial>& material, const Rect2& rect);
 
     glm::vec2 frame_size() const { return _frame_size; }

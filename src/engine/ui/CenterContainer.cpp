@@ -1,8 +1,7 @@
-#include <glm/glm.hpp>
-
 #include "engine/ui/CenterContainer.h"
 
 #include <cmath>
+#include <glm/glm.hpp>
 
 void CenterContainer::_sort_children(glm::vec2 size) {
     for_each_visible_child([&](Control& child) {

@@ -1,6 +1,6 @@
-#include <glm/glm.hpp>
-
 #include "engine/ui/Container.h"
+
+#include <glm/glm.hpp>
 
 glm::vec2 Container::largest_child_minimum() const {
     glm::vec2 largest(0.0f);

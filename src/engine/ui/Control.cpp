@@ -1,8 +1,7 @@
-#include <glm/glm.hpp>
-
 #include "engine/ui/Control.h"
 
 #include <algorithm>
+#include <glm/glm.hpp>
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
@@ -128,8 +127,8 @@ void Control::place_child(Control& child, const Rect2& rect, int horizontal_flag
         end = at + size;
     };
     child.anchor_left = child.anchor_top = child.anchor_right = child.anchor_bottom = 0.0f;
-    place(horizontal_flags, rect.position.x, rect.size.x, minimum.x,
-          child.offset_left, child.offset_right);
+    place(horizontal_flags, rect.position.x, rect.size.x, minimum.x, child.offset_left,
+          child.offset_right);
     place(vertical_flags, rect.position.y, rect.size.y, minimum.y, child.offset_top,
           child.offset_bottom);
 }

@@ -108,8 +108,8 @@ bool Font::_open(std::vector<std::uint8_t> data, std::string name) {
     _data = std::move(data);
     _name = std::move(name);
     if (FT_Init_FreeType(&_library) != 0) return false;
-    if (FT_New_Memory_Face(_library, _data.data(), static_cast<FT_Long>(_data.size()), 0,
-                           &_face) != 0) {
+    if (FT_New_Memory_Face(_library, _data.data(), static_cast<FT_Long>(_data.size()), 0, &_face) !=
+        0) {
         _face = nullptr;
         return false;
     }
@@ -119,8 +119,8 @@ bool Font::_open(std::vector<std::uint8_t> data, std::string name) {
         return false;
     }
     _hb_blob = hb_blob_create(reinterpret_cast<const char*>(_data.data()),
-                              static_cast<unsigned>(_data.size()), HB_MEMORY_MODE_READONLY,
-                              nullptr, nullptr);
+                              static_cast<unsigned>(_data.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                              nullptr);
     _hb_face = hb_face_create(_hb_blob, 0);
     _hb_font = hb_font_create(_hb_face);
     const int upem = static_cast<int>(hb_face_get_upem(_hb_face));

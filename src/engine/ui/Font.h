@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
-
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Resource.h"
 

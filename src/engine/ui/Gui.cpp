@@ -96,8 +96,9 @@ bool Gui::route(InputEvent& event) {
     if (pointer->phase == Pointer::Phase::PRESS) {
         Control* target = control_at(position);
         capture = {true, target};
-        if (!finger) _set_focused(target && target->focus_mode != Control::FocusMode::NONE ? target
-                                                                                          : nullptr);
+        if (!finger)
+            _set_focused(target && target->focus_mode != Control::FocusMode::NONE ? target
+                                                                                  : nullptr);
         return _deliver(target, event);
     }
     const auto* motion = event.as<InputEventMouseMotion>();

@@ -1,9 +1,8 @@
-#include <glm/glm.hpp>
-
 #include "engine/ui/HSlider.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
@@ -78,22 +77,23 @@ glm::vec2 HSlider::_get_minimum_size() const {
 void HSlider::_draw(Canvas& canvas, glm::vec2 size) {
     const bool highlight = _dragging || is_hovered();
     const auto track = theme_value([](const Theme& t) { return t.slider.slider; });
-    const auto filled = highlight ? theme_value([](const Theme& t) {
-        return t.slider.grabber_area_highlight;
-    })
-                                  : theme_value([](const Theme& t) { return t.slider.grabber_area; });
-    const auto grabber = highlight
-                             ? theme_value([](const Theme& t) { return t.slider.grabber_highlight; })
-                             : theme_value([](const Theme& t) { return t.slider.grabber; });
+    const auto filled =
+        highlight ? theme_value([](const Theme& t) { return t.slider.grabber_area_highlight; })
+                  : theme_value([](const Theme& t) { return t.slider.grabber_area; });
+    const auto grabber =
+        highlight ? theme_value([](const Theme& t) { return t.slider.grabber_highlight; })
+                  : theme_value([](const Theme& t) { return t.slider.grabber; });
     const glm::vec2 grabber_size = _grabber_size();
     const float thickness = track ? track->minimum_size().y : 0.0f;
     const float top = (size.y - thickness) * 0.5f;
     const float grabber_x = static_cast<float>(ratio()) * (size.x - grabber_size.x);
     if (track) canvas.draw_style_box(*track, {{0.0f, top}, {size.x, thickness}});
     if (filled) {
-        canvas.draw_style_box(*filled, {{0.0f, top}, {grabber_x + grabber_size.x * 0.5f, thickness}});
+        canvas.draw_style_box(*filled,
+                              {{0.0f, top}, {grabber_x + grabber_size.x * 0.5f, thickness}});
     }
     if (grabber) {
-        canvas.draw_texture_rect(grabber, {{grabber_x, (size.y - grabber_size.y) * 0.5f}, grabber_size});
+        canvas.draw_texture_rect(grabber,
+                                 {{grabber_x, (size.y - grabber_size.y) * 0.5f}, grabber_size});
     }
 }

@@ -243,7 +243,8 @@ std::shared_ptr<Font> read_font(Entry& entry) {
     entry.text("font", path);
     if (path.empty()) return nullptr;
     auto font = Font::load_file(AssetRoot::resolve(path));
-    if (!font) std::printf("ui: the font %s does not load; the theme's font serves\n", path.c_str());
+    if (!font)
+        std::printf("ui: the font %s does not load; the theme's font serves\n", path.c_str());
     return font;
 }
 
@@ -274,10 +275,10 @@ void read_text_alignment(Entry& entry, Label& label) {
                  {std::pair{"left", HorizontalAlignment::LEFT},
                   std::pair{"center", HorizontalAlignment::CENTER},
                   std::pair{"right", HorizontalAlignment::RIGHT}});
-    entry.choice("vertical_alignment", label.vertical_alignment,
-                 {std::pair{"top", VerticalAlignment::TOP},
-                  std::pair{"center", VerticalAlignment::CENTER},
-                  std::pair{"bottom", VerticalAlignment::BOTTOM}});
+    entry.choice(
+        "vertical_alignment", label.vertical_alignment,
+        {std::pair{"top", VerticalAlignment::TOP}, std::pair{"center", VerticalAlignment::CENTER},
+         std::pair{"bottom", VerticalAlignment::BOTTOM}});
 }
 
 void read_label(Entry& entry, Label& label) {
@@ -345,24 +346,20 @@ const Kind* find_kind(const std::string& type) {
         {"Control", kind<Control>([](Entry&, Control&) {})},
         {"Label", kind<Label>(read_label)},
         {"Button", kind<Button>(read_button)},
-        {"Panel",
-         kind<Panel>([](Entry& e, Panel& p) {
+        {"Panel", kind<Panel>([](Entry& e, Panel& p) {
              if (auto box = read_style(e, "style")) p.style_override = box;
          })},
-        {"PanelContainer",
-         kind<PanelContainer>([](Entry& e, PanelContainer& p) {
+        {"PanelContainer", kind<PanelContainer>([](Entry& e, PanelContainer& p) {
              if (auto box = read_style(e, "style")) p.style_override = box;
          })},
         {"ColorRect", kind<ColorRect>([](Entry& e, ColorRect& r) { e.color("color", r.color); })},
-        {"TextureRect", kind<TextureRect>([](Entry& e, TextureRect& t) {
-             e.boolean("expand", t.expand);
-         })},
+        {"TextureRect",
+         kind<TextureRect>([](Entry& e, TextureRect& t) { e.boolean("expand", t.expand); })},
         {"HSlider", kind<HSlider>(read_slider)},
         {"VBoxContainer", kind<VBoxContainer>(read_box)},
         {"HBoxContainer", kind<HBoxContainer>(read_box)},
         {"CenterContainer", kind<CenterContainer>([](Entry&, CenterContainer&) {})},
-        {"MarginContainer",
-         kind<MarginContainer>([](Entry& e, MarginContainer& m) {
+        {"MarginContainer", kind<MarginContainer>([](Entry& e, MarginContainer& m) {
              Sides sides;
              if (e.take("margins")) {
                  e.sides("margins", sides);
@@ -400,9 +397,9 @@ std::optional<std::string> build(const json& value, Control& control, const std:
             return path + ": a child has no \"name\"";
         }
         const auto type_value = child.find("type");
-        const std::string child_type =
-            type_value != child.end() && type_value->is_string() ? type_value->get<std::string>()
-                                                                 : std::string();
+        const std::string child_type = type_value != child.end() && type_value->is_string()
+                                           ? type_value->get<std::string>()
+                                           : std::string();
         const Kind* child_kind = find_kind(child_type);
         const std::string child_path = path + "/" + name->get<std::string>();
         if (!child_kind) return child_path + ": unknown type \"" + child_type + "\"";

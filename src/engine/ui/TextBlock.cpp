@@ -50,7 +50,8 @@ void TextBlock::draw(Canvas& canvas, const std::shared_ptr<Font>& font, std::str
         float left = box.position.x;
         if (horizontal == HorizontalAlignment::CENTER) left += (box.size.x - width) * 0.5f;
         if (horizontal == HorizontalAlignment::RIGHT) left += box.size.x - width;
-        const float baseline = top + line_height * static_cast<float>(i) + font->ascent() * to_pixels;
+        const float baseline =
+            top + line_height * static_cast<float>(i) + font->ascent() * to_pixels;
         canvas.draw_text_line(*font, text, i, font_size, {left, baseline}, color);
     }
 }

@@ -28,8 +28,7 @@ public:
     TextShaper& operator=(const TextShaper&) = delete;
 
     // `language` is a BCP 47 tag such as "fa"; empty for HarfBuzz's default.
-    void shape(const Font& font, std::string_view text, std::string_view language,
-               ShapedText& out);
+    void shape(const Font& font, std::string_view text, std::string_view language, ShapedText& out);
 
 private:
     struct Run {

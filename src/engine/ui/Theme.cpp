@@ -48,12 +48,14 @@ Theme make_toolkit_theme() {
     button.font_hover_color = glm::vec4(0.95f, 0.95f, 0.95f, 1.0f);
     button.font_pressed_color = glm::vec4(1.0f);
     button.font_disabled_color = glm::vec4(0.875f, 0.875f, 0.875f, 0.5f);
-    button.normal = flat({0.2f, 0.2f, 0.22f, 1.0f}, {0.3f, 0.3f, 0.33f, 1.0f}, 1, 3, button_margins);
-    button.hover = flat({0.26f, 0.26f, 0.29f, 1.0f}, {0.4f, 0.4f, 0.44f, 1.0f}, 1, 3, button_margins);
-    button.pressed = flat({0.14f, 0.14f, 0.16f, 1.0f}, {0.4f, 0.4f, 0.44f, 1.0f}, 1, 3,
-                          button_margins);
-    button.disabled = flat({0.2f, 0.2f, 0.22f, 0.5f}, {0.3f, 0.3f, 0.33f, 0.5f}, 1, 3,
-                           button_margins);
+    button.normal =
+        flat({0.2f, 0.2f, 0.22f, 1.0f}, {0.3f, 0.3f, 0.33f, 1.0f}, 1, 3, button_margins);
+    button.hover =
+        flat({0.26f, 0.26f, 0.29f, 1.0f}, {0.4f, 0.4f, 0.44f, 1.0f}, 1, 3, button_margins);
+    button.pressed =
+        flat({0.14f, 0.14f, 0.16f, 1.0f}, {0.4f, 0.4f, 0.44f, 1.0f}, 1, 3, button_margins);
+    button.disabled =
+        flat({0.2f, 0.2f, 0.22f, 0.5f}, {0.3f, 0.3f, 0.33f, 0.5f}, 1, 3, button_margins);
     auto focus = std::make_shared<StyleBox>();
     focus->draw_center = false;
     focus->border_width = Sides::all(2.0f);

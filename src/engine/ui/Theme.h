@@ -42,7 +42,7 @@ struct Theme {
     } panel, panel_container;
 
     struct SliderLook {
-        std::shared_ptr<const StyleBox> slider;  // the track; its margins give its thickness
+        std::shared_ptr<const StyleBox> slider;        // the track; its margins give its thickness
         std::shared_ptr<const StyleBox> grabber_area;  // filled from the start to the grabber
         std::shared_ptr<const StyleBox> grabber_area_highlight;
         std::shared_ptr<Texture> grabber;

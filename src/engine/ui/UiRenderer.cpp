@@ -127,8 +127,8 @@ private:
 class MaterialProgram {
 public:
     explicit MaterialProgram(const CanvasMaterial& material) {
-        const std::string fragment = std::string(MATERIAL_PREFIX) + material.source() +
-                                     std::string(MATERIAL_SUFFIX);
+        const std::string fragment =
+            std::string(MATERIAL_PREFIX) + material.source() + std::string(MATERIAL_SUFFIX);
         std::string error;
         program = ShaderProgram::build(VERTEX_SOURCE, fragment, error);
         if (!program) std::printf("ui: a custom material does not build: %s\n", error.c_str());
