@@ -63,7 +63,6 @@ public:
 
     // Where the next drawing goes: UI pixels from `origin` (in frame pixels), times `scale`.
     void set_transform(float scale, glm::vec2 origin);
-    float scale() const { return _scale; }
     void set_modulate(const glm::vec4& modulate) { _modulate = modulate; }
 
     void draw_rect(const Rect2& rect, const glm::vec4& color);
@@ -77,11 +76,9 @@ public:
                         glm::vec2 baseline, const glm::vec4& color);
     void draw_material_rect(const std::shared_ptr<CanvasMaterial>& material, const Rect2& rect);
 
-    glm::vec2 frame_size() const { return _frame_size; }
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<Batch>& batches() const { return _batches; }
     std::size_t quad_count() const { return _vertices.size() / 4; }
-    GlyphAtlas& atlas() { return _atlas; }
 
 private:
     void _walk(Node& node, float scale, const glm::vec4& modulate, const Rect2* parent_rect);

@@ -32,7 +32,6 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return _pixels; }
     // Changes whenever the image does, for the renderer's upload.
     std::uint64_t revision() const { return _revision; }
-    std::size_t glyph_count() const { return _glyphs.size(); }
 
 private:
     struct Key {

@@ -43,45 +43,24 @@ public:
         const auto it = _value.find(key);
         return it == _value.end() ? nullptr : &*it;
     }
-    void number(const char* key, float& out) {
-        if (const json* value = take(key)) {
-            if (value->is_number()) {
-                out = value->get<float>();
-            } else {
-                fail(std::string("\"") + key + "\" is not a number");
-            }
-        }
-    }
-    void number(const char* key, double& out) {
-        float value = static_cast<float>(out);
-        number(key, value);
-        out = value;
-    }
+    void number(const char* key, float& out) { scalar(key, out, &json::is_number, "a number"); }
+    void number(const char* key, double& out) { scalar(key, out, &json::is_number, "a number"); }
     void integer(const char* key, int& out) {
-        if (const json* value = take(key)) {
-            if (value->is_number_integer()) {
-                out = value->get<int>();
-            } else {
-                fail(std::string("\"") + key + "\" is not a whole number");
-            }
-        }
+        scalar(key, out, &json::is_number_integer, "a whole number");
     }
     void boolean(const char* key, bool& out) {
-        if (const json* value = take(key)) {
-            if (value->is_boolean()) {
-                out = value->get<bool>();
-            } else {
-                fail(std::string("\"") + key + "\" is not true or false");
-            }
-        }
+        scalar(key, out, &json::is_boolean, "true or false");
     }
-    void text(const char* key, std::string& out) {
-        if (const json* value = take(key)) {
-            if (value->is_string()) {
-                out = value->get<std::string>();
-            } else {
-                fail(std::string("\"") + key + "\" is not a text");
-            }
+    void text(const char* key, std::string& out) { scalar(key, out, &json::is_string, "a text"); }
+    // One value whose JSON kind `is_kind` checks, described as `kind` when it is wrong.
+    template <typename T>
+    void scalar(const char* key, T& out, bool (json::*is_kind)() const noexcept, const char* kind) {
+        const json* value = take(key);
+        if (!value) return;
+        if ((value->*is_kind)()) {
+            out = value->get<T>();
+        } else {
+            fail(std::string("\"") + key + "\" is not " + kind);
         }
     }
     // A list of `count` numbers.

@@ -36,9 +36,6 @@ public:
     // Draws a canvas already built; `time` is what materials read as TIME.
     void draw(const Canvas& canvas, glm::ivec2 size, float time);
 
-    Canvas& canvas() { return _canvas; }
-    GlyphAtlas& atlas() { return _atlas; }
-
     struct Stats {
         int draw_calls = 0;
         std::size_t quads = 0;
