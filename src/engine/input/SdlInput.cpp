@@ -81,8 +81,8 @@ bool SdlInput::handle_event(const SDL_Event& event) {
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            InputEventKey key(event.key.keysym.sym, event.type == SDL_KEYDOWN,
-                              event.key.repeat != 0);
+            InputEventKey key(event.key.keysym.scancode, event.type == SDL_KEYDOWN,
+                              event.key.repeat != 0, event.key.keysym.sym);
             _tree.dispatch_input(key);
             return false;
         }

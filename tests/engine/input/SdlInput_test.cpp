@@ -40,10 +40,10 @@ struct SdlInputFixture : ::testing::Test {
 
     SdlInputFixture() { tree.input().set_view_size({720.0f, 1280.0f}); }
 
-    void key(SDL_Keycode code, bool down, bool repeat = false) {
+    void key(SDL_Scancode physical_key, bool down, bool repeat = false) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.keysym.sym = code;
+        event.key.keysym.scancode = physical_key;
         event.key.repeat = repeat ? 1 : 0;
         EXPECT_FALSE(sdl.handle_event(event));
     }
@@ -69,10 +69,10 @@ struct SdlInputFixture : ::testing::Test {
 };
 
 TEST_F(SdlInputFixture, KeysArriveWithRepeatMarkAndHoldTheirAction) {
-    key(SDLK_RIGHT, true);
+    key(SDL_SCANCODE_RIGHT, true);
     EXPECT_TRUE(tree.input().is_action_pressed("steer_right"));
-    key(SDLK_RIGHT, true, true);
-    key(SDLK_RIGHT, false);
+    key(SDL_SCANCODE_RIGHT, true, true);
+    key(SDL_SCANCODE_RIGHT, false);
     EXPECT_FALSE(tree.input().is_action_pressed("steer_right"));
     ASSERT_EQ(game.keys.size(), 3u);
     EXPECT_FALSE(game.keys[0].echo);
@@ -123,7 +123,7 @@ TEST_F(SdlInputFixture, FingersGetSmallIndicesAndViewPixelPositions) {
 TEST_F(SdlInputFixture, QuitAndFocusLossAreReported) {
     int lost = 0;
     auto connection = tree.input().focus_lost.connect([&](Input::FocusLoss) { ++lost; });
-    key(SDLK_LEFT, true);
+    key(SDL_SCANCODE_LEFT, true);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -156,7 +156,7 @@ TEST_F(SdlInputFixture, ControllerEventsDriveTheActions) {
     sdl.handle_event(button);
     EXPECT_TRUE(tree.input().is_action_pressed("ui_cancel"));
     // An unplugged controller lets go of what it held; the keyboard keeps its keys.
-    key(SDLK_d, true);
+    key(SDL_SCANCODE_D, true);
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = 12345;  // not one we opened: nothing to close
@@ -177,7 +177,7 @@ TEST_F(SdlInputFixture, ControllerEventsDriveTheActions) {
 TEST_F(SdlInputFixture, PollDrainsPushedEvents) {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
-    down.key.keysym.sym = SDLK_d;
+    down.key.keysym.scancode = SDL_SCANCODE_D;
     ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
