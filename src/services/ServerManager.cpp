@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/platform/ConfigFile.h"
 #include "engine/platform/CredentialStore.h"
@@ -86,12 +87,21 @@ void ServerManager::_build_device_info() {
 
 std::string ServerManager::_device_id() {
     ConfigFile file;
-    if (file.load(SAVE_PATH) == ConfigFile::LoadResult::LOADED) {
+    int error = 0;
+    const ConfigFile::LoadResult loaded = file.load(SAVE_PATH, &error);
+    if (loaded == ConfigFile::LoadResult::LOADED) {
         std::string stored = file.get_text(DEVICE, "id");
         if (!stored.empty()) return stored;
     }
     const std::string seed = DeviceIdentifier::read() + "_" + unix_time_text();
     const std::string id = Sha256::hex_digest(seed).substr(0, DEVICE_ID_LENGTH);
+    // The stored id may be fine and only this read have failed: it must not be replaced.
+    if (loaded == ConfigFile::LoadResult::UNREADABLE) {
+        std::printf("%s could not be read (%s); the device id is one for this run only\n",
+                    SAVE_PATH.c_str(), std::strerror(error));
+        std::fflush(stdout);
+        return id;
+    }
     _global.update_save_file([&id](ConfigFile& save) { save.set_text(DEVICE, "id", id); });
     return id;
 }
