@@ -1,6 +1,6 @@
 #include "game/GameManager.h"
 
-#include <SDL_keycode.h>
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,12 +8,12 @@
 
 #include "engine/input/InputEventKey.h"
 #include "game/BoosterPad.h"
-#include "game/MainScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
 #include "game/TrackSegment.h"
 #include "services/Global.h"
+#include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
 
@@ -23,11 +23,11 @@ using State = GameManager::State;
 
 struct GameFixture : ::testing::Test {
     HeadlessScene scene;
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
-    Player& ball = *game.player;
-    TrackGenerator& track = *game.track_generator;
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    Player& ball = game.player;
+    TrackGenerator& track = game.track_generator;
 
-    void press(SDL_Keycode key, bool echo = false) {
+    void press(SDL_Scancode key, bool echo = false) {
         InputEventKey down(key, true, echo);
         scene.tree.dispatch_input(down);
         InputEventKey up(key, false);
@@ -61,11 +61,9 @@ struct GameFixture : ::testing::Test {
     }
 };
 
-TEST_F(GameFixture, SceneFindsItsFourChildrenAndStartsARun) {
-    EXPECT_NE(game.player, nullptr);
-    EXPECT_NE(game.camera, nullptr);
-    EXPECT_NE(game.input_controller, nullptr);
-    EXPECT_NE(game.track_generator, nullptr);
+TEST_F(GameFixture, SceneWiresItsFourChildrenAndStartsARun) {
+    EXPECT_EQ(ball.parent(), &game);
+    EXPECT_EQ(track.parent(), &game);
     EXPECT_EQ(track.target, &ball);
     EXPECT_EQ(ball.track, &track);
     EXPECT_EQ(game.state, State::PLAYING);
@@ -176,7 +174,7 @@ TEST_F(GameFixture, RestartWithinTheDelayStartsANewRunAndTheResultNeverShows) {
     scene.run_ticks(30);
     game._on_player_died();
     scene.run_ticks(18);  // 0.3 s
-    press(SDLK_r);
+    press(SDL_SCANCODE_R);
     EXPECT_EQ(game.state, State::PLAYING);
     EXPECT_EQ(game._score, 0.0);
     scene.run_ticks(60);
@@ -186,23 +184,23 @@ TEST_F(GameFixture, RestartWithinTheDelayStartsANewRunAndTheResultNeverShows) {
 
 TEST_F(GameFixture, RestartKeyRepeatDoesNotCount) {
     game._on_player_died();
-    press(SDLK_r, true);
+    press(SDL_SCANCODE_R, true);
     EXPECT_EQ(game.state, State::GAMEOVER);
 }
 
 TEST_F(GameFixture, MenuIgnoresRestartAndCancel) {
     game.go_to_menu();
     EXPECT_TRUE(ball.frozen());
-    press(SDLK_r);
+    press(SDL_SCANCODE_R);
     EXPECT_EQ(game.state, State::MENU);
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, State::MENU);
     EXPECT_FALSE(scene.tree.paused());
 }
 
 TEST_F(GameFixture, CancelPausesARunAndTheTickStops) {
     scene.run_ticks(10);
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, State::PAUSED);
     EXPECT_TRUE(scene.tree.paused());
     const glm::vec3 at = ball.global_position();
