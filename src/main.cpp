@@ -77,6 +77,12 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
             return std::nullopt;
         }
     }
+    // Without a window there is nothing to capture.
+    if (options.headless && options.modes.has(RunMode::SHOTS)) {
+        std::fprintf(stderr, "zarvel: --shots needs a window, not --headless\n%s\n", USAGE);
+        exit_status = 2;
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -107,8 +113,12 @@ int run(const LaunchOptions& options) {
         std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY, error.c_str());
         return 1;
     }
-    runtime->root().add_child(std::make_unique<GameManager>(GameManager::Options{
-        .modes = options.modes, .headless = options.headless, .view = &runtime->renderer()}));
+    runtime->root().add_child(
+        std::make_unique<GameManager>(GameManager::Options{.modes = options.modes,
+                                                           .headless = options.headless,
+                                                           .view = &runtime->renderer(),
+                                                           .window = runtime->window(),
+                                                           .run_at_once = false}));
     return runtime->run();
 }
 

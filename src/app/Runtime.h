@@ -14,6 +14,7 @@
 class Renderer;
 class SdlInput;
 class Services;
+class UiRenderer;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
@@ -32,6 +33,8 @@ struct RuntimeOptions {
     // The backend and the authorities it is checked against; empty means the build's.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // The time-out of one request; 0 means the client's own.
+    double api_timeout_seconds = 0.0;
 };
 
 // Everything a scene runs on: the clock, the scene tree, the GUI, the physics world,
@@ -86,6 +89,8 @@ private:
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
+    // Draws the UI over each frame of the GL renderer; goes before it.
+    std::unique_ptr<UiRenderer> _ui_renderer;
     std::unique_ptr<SdlInput> _input;
     std::optional<double> _last_frame_time;
 };

@@ -7,6 +7,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/WorldEnvironment.h"
+#include "engine/ui/CanvasLayer.h"
 #include "game/BoosterPad.h"
 #include "game/CameraController.h"
 #include "game/Coin.h"
@@ -15,7 +16,9 @@
 #include "game/Player.h"
 #include "game/PowerUp.h"
 #include "game/ScriptedModes.h"
+#include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/PauseMenu.h"
 #include "services/API.h"
 #include "services/AudioManager.h"
@@ -31,11 +34,10 @@ GameManager::GameManager(const Options& options)
       camera(create_child<CameraController>()),
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
-      _modes(options.modes) {
+      _modes(options.modes),
+      _run_at_once(options.run_at_once) {
     camera.set_target(player);
-    if (_modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK)) {
-        _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
-    }
+    if (_modes.any()) _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
 }
 
 GameManager::~GameManager() = default;
@@ -44,6 +46,7 @@ void GameManager::_exit_tree() {
     // Timers outlive nodes: none may call back into a manager that has left.
     if (_result_timer) tree()->cancel_timer(_result_timer);
     _result_timer = 0;
+    _startup.reset();
     _scripted_modes.reset();
     // The track objects' class-wide tables live as long as the main scene.
     Obstacle::clear_class_caches();
@@ -73,11 +76,27 @@ void GameManager::_ready() {
     _build_ui();
     _wire_children();
     _subscribe();
-    track_generator.build_world();
-    // The shots mode alone only lays the track; every other start plays a run at once.
-    const bool run_starts = _modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK);
-    if (_modes.has(RunMode::SHOTS) && !run_starts) return;
-    start_endless();
+    _open();
+}
+
+void GameManager::_open() {
+    if (_modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK)) {
+        track_generator.build_world();
+        start_endless();
+        return;
+    }
+    if (_modes.has(RunMode::SHOTS)) {
+        track_generator.build_world();
+        _scripted_modes->start_shots();
+        return;
+    }
+    if (_run_at_once) {
+        track_generator.build_world();
+        start_endless();
+        return;
+    }
+    // It builds the world itself and ends in the menu.
+    _startup = std::make_unique<StartupSequence>(*this);
 }
 
 void GameManager::_wire_children() {
@@ -108,6 +127,7 @@ void GameManager::start_endless() {
     track_generator.difficulty = 0.0;
     _reset_world();
     state = State::PLAYING;
+    main_menu->hide();
     player.set_frozen(false);
     input_controller.set_active(true);
     signal_bus().run_started.emit();
@@ -119,6 +139,7 @@ void GameManager::go_to_menu() {
     track_generator.difficulty = 0.0;
     input_controller.set_active(false);
     _reset_world();
+    main_menu->show();
 }
 
 void GameManager::_reset_world() {
@@ -271,9 +292,12 @@ void GameManager::_build_environment() {
 }
 
 void GameManager::_build_ui() {
-    auto& layer = create_child<Node>("UI");
-    layer.set_process_mode(ProcessMode::ALWAYS);
-    pause_menu = &layer.create_child<PauseMenu>();
+    // The screens work while the game is paused.
+    _ui_layer = &create_child<CanvasLayer>("UI");
+    _ui_layer->set_process_mode(ProcessMode::ALWAYS);
+    main_menu = &_ui_layer->create_child<MainMenu>();
+    _connections.push_back(main_menu->start_pressed.connect([this] { start_endless(); }));
+    pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
     _connections.push_back(pause_menu->restart_pressed.connect([this] { start_endless(); }));
     _connections.push_back(pause_menu->menu_pressed.connect([this] { go_to_menu(); }));

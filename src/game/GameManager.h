@@ -12,17 +12,22 @@
 #include "game/RunModes.h"
 
 class CameraController;
+class CanvasLayer;
 class InputController;
+class MainMenu;
 class PauseMenu;
 class Player;
 class Renderer;
 class ScriptedModes;
+class StartupSequence;
 class TrackGenerator;
+class Window;
 
 // The controller of the main scene: the run state machine, the per-tick run loop
 // (score, difficulty, speed cap, fall check), the end of a run and the answers to the
-// game's events. It makes its four children and wires them together; the scripted
-// modes chosen on the command line run first in its tick.
+// game's events. It makes its four children and the screens and wires them together;
+// the game then opens behind the loading screen and ends in the menu, and the
+// scripted modes chosen on the command line run first in its tick.
 class GameManager : public Node {
 public:
     enum class State { MENU, PLAYING, PAUSED, GAMEOVER };
@@ -38,8 +43,14 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture, and the window the shots mode
+        // shapes; null without a display.
         Renderer* view = nullptr;
+        Window* window = nullptr;
+        // Without a scripted mode the game opens behind the loading screen and ends in
+        // the menu; a scene made for a test or a benchmark may start straight into a
+        // run instead.
+        bool run_at_once = true;
     };
 
     GameManager();
@@ -55,7 +66,9 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
-    // Owned through the UI layer.
+    // The UI layer over the 3D view, and the screens it owns.
+    CanvasLayer* _ui_layer = nullptr;
+    MainMenu* main_menu = nullptr;
     PauseMenu* pause_menu = nullptr;
 
     void start_endless();
@@ -76,6 +89,9 @@ public:
     // The result panel's delay ended with the run still over: final score, best,
     // record and coins.
     Signal<int, int, bool, int> result_shown;
+
+    // The start-up sequence of normal play while it lives; null in the other starts.
+    StartupSequence* startup() const { return _startup.get(); }
 
     // --- Private operations, open to the scripted modes and the tests.
     void _reset_world();
@@ -102,8 +118,13 @@ private:
     void _build_environment();
     void _build_ui();
 
+    // What opens once the world is built.
+    void _open();
+
     const RunModes _modes;
+    const bool _run_at_once;
     std::unique_ptr<ScriptedModes> _scripted_modes;
+    std::unique_ptr<StartupSequence> _startup;
     SceneTree::TimerId _result_timer = 0;
 
     std::vector<Signal<>::Connection> _connections;

@@ -32,8 +32,10 @@ Services::Services(const ServiceContext& context) {
     _signal_bus = std::make_unique<SignalBus>();
     const std::string api_base =
         context.api_base.empty() ? std::string(ServerManager::API_BASE) : context.api_base;
+    const double timeout =
+        context.api_timeout_seconds > 0.0 ? context.api_timeout_seconds : API::TIMEOUT_SECONDS;
     _api = std::make_unique<API>(context.tree, *_global, *_server_manager, api_base,
-                                 context.api_ca_file);
+                                 context.api_ca_file, timeout);
 }
 
 Services::~Services() {
