@@ -29,6 +29,8 @@ public:
         int status = 200;
         std::string content_type = "application/json";
         std::string body;
+        // Seconds the answer waits before it goes out.
+        double delay_seconds = 0.0;
 
         static Reply record(const nlohmann::ordered_json& record, int status = 200);
         // Any body, as it stands.
@@ -40,6 +42,8 @@ public:
         static Reply cut_short();
         // Holds the connection open and never answers.
         static Reply no_answer();
+        // `reply`, after a wait.
+        static Reply delayed(double seconds, Reply reply);
     };
 
     struct RecordedRequest {
