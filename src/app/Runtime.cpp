@@ -55,7 +55,7 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
     auto renderer = std::make_unique<GLRenderer>(*_window);
     if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
     _renderer = std::move(renderer);
-    _input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
+    _sdl_input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
 }
 
 Runtime::~Runtime() {
@@ -89,7 +89,7 @@ void Runtime::run_iteration() {
 }
 
 void Runtime::_poll_events() {
-    if (_input && _input->poll()) _tree.quit(0);
+    if (_sdl_input && _sdl_input->poll()) _tree.quit(0);
 }
 
 double Runtime::_run_ticks() {

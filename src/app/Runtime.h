@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Gui.h"
@@ -81,11 +82,12 @@ private:
     const bool _real_time;
     Clock _clock;
     SceneTree _tree;
+    Input _input{_tree};
     // Pointer events reach the UI's controls before the game.
     Gui _gui;
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<SdlInput> _input;
+    std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
 };

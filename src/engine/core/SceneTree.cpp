@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/Node3D.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
 
 namespace {
 bool runs_always(const Node& node, bool parent_always) {
@@ -20,8 +19,7 @@ bool runs_always(const Node& node, bool parent_always) {
 }
 }  // namespace
 
-SceneTree::SceneTree(Clock& clock)
-    : _clock(clock), _input(std::make_unique<Input>()), _root(std::make_unique<Node>("root")) {
+SceneTree::SceneTree(Clock& clock) : _clock(clock), _root(std::make_unique<Node>("root")) {
     _root->set_process_mode(Node::ProcessMode::PAUSABLE);
     _root->_propagate_enter(*this);
     _root->_propagate_ready();
@@ -42,7 +40,7 @@ SceneTree::~SceneTree() {
 
 void SceneTree::dispatch_input(InputEvent& event) {
     // Held actions follow every event, taken or not, paused or not.
-    _input->parse_input_event(event);
+    if (_follow_input) _follow_input(event);
     if (_gui_input && _gui_input(event)) event.handled = true;
     if (event.handled) return;
     _input_node(*_root, false, event);

@@ -2,7 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A key went down, came up, or repeated while held (echo).
 class InputEventKey : public InputEvent {

@@ -35,6 +35,7 @@ struct Listener : Node {
 struct SdlInputFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     SdlInput sdl{tree};
     Listener& game = tree.root().create_child<Listener>();
 

@@ -26,6 +26,7 @@ struct Counter : Node {
 struct GuiFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     Counter& game = tree.root().create_child<Counter>();
     Node& layer = tree.root().create_child<Node>("UI");
