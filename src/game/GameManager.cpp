@@ -185,7 +185,7 @@ void GameManager::_on_player_died() {
     audio_manager().play_sfx("hit");
     camera.add_shake(1.0f);
     Global& progress = global();
-    progress.coins += _run_coins;
+    progress.bank_coins(_run_coins);
     const int final_score = static_cast<int>(std::floor(_score));
     const bool is_record = final_score > progress.high_score;
     if (is_record) progress.high_score = final_score;
