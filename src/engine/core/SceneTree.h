@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +38,14 @@ public:
     Clock& clock() { return _clock; }
     // What the player holds now and the device's sensors, once the input layer has
     // attached its state (an Input made with this tree); a platform backend feeds it.
-    Input& input() { return *_input; }
-    const Input& input() const { return *_input; }
+    Input& input() {
+        assert(_input && "no Input made with this tree");
+        return *_input;
+    }
+    const Input& input() const {
+        assert(_input && "no Input made with this tree");
+        return *_input;
+    }
 
     bool paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }

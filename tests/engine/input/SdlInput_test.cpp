@@ -306,6 +306,7 @@ TEST(ControllerMappings, OnesFromTheEnvironmentMakeAPlainJoystickAController) {
         }
         Clock clock{Clock::Mode::SIMULATED};
         SceneTree tree{clock};
+        Input input{tree};
         SdlInput sdl{tree};
         VirtualPad stick(false);
         ASSERT_TRUE(stick.attached()) << SDL_GetError();
