@@ -15,6 +15,7 @@
 class Renderer;
 class SdlInput;
 class Services;
+class UiRenderer;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
@@ -88,6 +89,8 @@ private:
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
+    // Draws the UI over the 3D view; only with a window.
+    std::unique_ptr<UiRenderer> _ui_renderer;
     std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
 };

@@ -1,6 +1,9 @@
 #include "engine/core/SceneTree.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "engine/core/InputEvent.h"
 #include "engine/core/Node3D.h"
@@ -36,6 +39,18 @@ SceneTree::~SceneTree() {
     _timers.clear();
     _root->_propagate_exit();
     _root.reset();
+}
+
+Input& SceneTree::input() {
+    return const_cast<Input&>(std::as_const(*this).input());
+}
+
+const Input& SceneTree::input() const {
+    if (!_input) {
+        std::fprintf(stderr, "SceneTree::input(): no Input was made with this tree\n");
+        std::abort();
+    }
+    return *_input;
 }
 
 void SceneTree::dispatch_input(InputEvent& event) {

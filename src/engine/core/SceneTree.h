@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -38,14 +37,9 @@ public:
     Clock& clock() { return _clock; }
     // What the player holds now and the device's sensors, once the input layer has
     // attached its state (an Input made with this tree); a platform backend feeds it.
-    Input& input() {
-        assert(_input && "no Input made with this tree");
-        return *_input;
-    }
-    const Input& input() const {
-        assert(_input && "no Input made with this tree");
-        return *_input;
-    }
+    // Without one the program stops with a line that says so.
+    Input& input();
+    const Input& input() const;
 
     bool paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }

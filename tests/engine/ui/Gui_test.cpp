@@ -189,6 +189,7 @@ TEST_F(GuiFixture, ACapturedButtonFreedBeforeTheReleaseIsForgotten) {
 struct ScaledGui : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     Counter& game = tree.root().create_child<Counter>();
     CanvasLayer& layer = tree.root().create_child<CanvasLayer>("UI");
