@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build play test bench format clean
+.PHONY: all setup configure build play test bench install package format clean
 
 all: build
 
@@ -24,6 +25,14 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Installs the game into PREFIX (bin/, share/zarvel/, the desktop entry, icons, man page).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Builds $(BUILD_DIR)/zarvel_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
