@@ -21,7 +21,8 @@ bool read_listen(const std::string& text, std::string& host, int& port) {
     if (colon == std::string::npos || colon == 0) return false;
     std::string name = text.substr(0, colon);
     if (name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    if (name.empty() || !read_number(text.substr(colon + 1), port, 1, 65535)) return false;
+    // Port 0 takes any free port; the listening line names it.
+    if (name.empty() || !read_number(text.substr(colon + 1), port, 0, 65535)) return false;
     host = name;
     return true;
 }

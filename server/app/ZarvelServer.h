@@ -25,7 +25,7 @@ struct Response;
 class Database;
 class RequestBody;
 class ServerClock;
-struct ServerCertificates;
+class ServerCertificates;
 
 // The backend over HTTPS: every endpoint below /api, each answer in the envelope, with
 // the limits applied before any work (rate per address and per token, body size,
