@@ -30,8 +30,8 @@ const std::string LIVE = "signed in";
 const BadRequest CASES[] = {
     {"MalformedJson", "POST", "/auth/guest", "{\"username\": \"abc\",", 400, ""},
     {"ABodyThatIsNotARecord", "POST", "/auth/refresh", "[1, 2, 3]", 400, ""},
-    {"AHugeBody", "POST", "/auth/guest",
-     "{\"username\":\"" + std::string(70 * 1024, 'x') + "\"}", 413, ""},
+    {"AHugeBody", "POST", "/auth/guest", "{\"username\":\"" + std::string(70 * 1024, 'x') + "\"}",
+     413, ""},
     {"NestingDeeperThan32", "PUT", "/player/data", nested(33), 400, LIVE},
     {"AScoreThatIsText", "PUT", "/player/data", R"({"game":"zarvel","score":"lots"})", 400, LIVE},
     {"ANegativeScore", "PUT", "/player/data", R"({"game":"zarvel","score":-5})", 400, LIVE},
@@ -77,7 +77,8 @@ TEST_P(ServerBadInputTest, GetsTheFailureEnvelope) {
     ASSERT_TRUE(envelope["message"].is_string());
     EXPECT_FALSE(envelope["message"].get<std::string>().empty());
 
-    const auto after = RawHttpsClient(port, server.ca_file()).send("GET", "/leaderboard?game=zarvel");
+    const auto after =
+        RawHttpsClient(port, server.ca_file()).send("GET", "/leaderboard?game=zarvel");
     EXPECT_EQ(after.status, 200) << "the server goes on";
     EXPECT_EQ(after.json()["data"]["total"], 0) << "nothing was written or dropped";
 }

@@ -2,12 +2,16 @@
 
 #include <httplib.h>
 
+#include <csignal>
+
 nlohmann::ordered_json RawHttpsClient::Answer::json() const {
     return nlohmann::ordered_json::parse(body, nullptr, false);
 }
 
 RawHttpsClient::RawHttpsClient(int port, const std::string& ca_file)
     : _client(std::make_unique<httplib::SSLClient>("127.0.0.1", port)) {
+    // A server that drops the connection must fail the request, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     _client->set_ca_cert_path(ca_file.c_str());
     _client->enable_server_certificate_verification(true);
     _client->set_connection_timeout(10);
