@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "TempDataHome.h"
+#include "app/Runtime.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/NoiseTexture.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneTree.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "game/Coin.h"
 #include "game/Obstacle.h"
 #include "game/PowerUp.h"
-#include "services/Services.h"
 
 namespace {
 
@@ -23,40 +21,28 @@ namespace {
 struct Slots {
     Slots() {
         AssetRoot::set_path("/nonexistent");  // built-in shapes, as without model files
-        physics.attach(tree);
-        services = std::make_unique<Services>(ServiceContext{tree, true});
         for (int i = 0; i < 30; ++i) {
             auto obstacle = std::make_unique<Obstacle>();
             obstacle->set_position({-2.2f + 2.2f * (i % 3), 0.0f, -12.0f * (i / 3)});
-            obstacles.push_back(&tree.root().add_child(std::move(obstacle)));
-            coins.push_back(&tree.root().create_child<Coin>());
-            items.push_back(&tree.root().create_child<PowerUp>());
+            obstacles.push_back(&runtime->root().add_child(std::move(obstacle)));
+            coins.push_back(&runtime->root().create_child<Coin>());
+            items.push_back(&runtime->root().create_child<PowerUp>());
         }
         run(2);
     }
     ~Slots() {
-        while (tree.root().child_count() > 0) {
-            tree.root().remove_child(*tree.root().child(tree.root().child_count() - 1));
-        }
-        services.reset();
-        physics.detach(tree);
+        runtime.reset();
         Obstacle::clear_class_caches();
         Coin::clear_class_caches();
         PowerUp::clear_class_caches();
     }
     void run(int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            clock.advance(SceneTree::TICK_SECONDS);
-            tree.tick();
-            tree.process_frame(SceneTree::TICK_SECONDS);
-            tree.flush_deleted();
-        }
+        for (int i = 0; i < ticks; ++i)
+            runtime->run_iteration();
     }
 
-    Clock clock{Clock::Mode::SIMULATED};
-    SceneTree tree{clock};
-    PhysicsWorld physics;
-    std::unique_ptr<Services> services;
+    TempDataHome data_home;
+    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
     std::vector<Obstacle*> obstacles;
     std::vector<Coin*> coins;
     std::vector<PowerUp*> items;

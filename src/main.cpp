@@ -1,42 +1,30 @@
-// Zarvel: argument parsing, services start-up, the main scene and the loop.
+// Zarvel: the command line into typed options, then one Runtime runs the main scene.
 // docs/update-order.md lists what one loop iteration does, in order.
 #include <SDL.h>
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneTree.h"
-#include "engine/input/SdlInput.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/ui/Gui.h"
+#include "app/Runtime.h"
 #include "game/GameManager.h"
-#include "game/MainScene.h"
-#include "services/Services.h"
+#include "game/RunModes.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: zarvel [--headless] [--seed N] [--autotest | --soak | --shots]";
-// A frame slower than this counts as this long (a debugger stop, a dragged window).
-constexpr double MAX_FRAME_SECONDS = 0.25;
 
 struct LaunchOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;
-    std::vector<std::string> user_args;  // the scripted-mode flags, for GameManager
+    RunModes modes;
 };
 
 std::optional<std::uint64_t> parse_seed(std::string_view text) {
@@ -47,6 +35,13 @@ std::optional<std::uint64_t> parse_seed(std::string_view text) {
     return value;
 }
 
+std::optional<RunMode> parse_mode(std::string_view arg) {
+    if (arg == "--autotest") return RunMode::AUTOTEST;
+    if (arg == "--soak") return RunMode::SOAK;
+    if (arg == "--shots") return RunMode::SHOTS;
+    return std::nullopt;
+}
+
 // Returns the options, or the exit status when the program should stop at once.
 std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_status) {
     LaunchOptions options;
@@ -54,8 +49,8 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
         const std::string_view arg = argv[i];
         if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--autotest" || arg == "--soak" || arg == "--shots") {
-            options.user_args.emplace_back(arg);
+        } else if (const std::optional<RunMode> mode = parse_mode(arg)) {
+            options.modes.add(*mode);
         } else if (arg == "--seed" || arg.starts_with("--seed=")) {
             const bool inline_value = arg.starts_with("--seed=");
             if (!inline_value && i + 1 >= argc) {
@@ -85,62 +80,6 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
     return options;
 }
 
-// The tree, the physics world and the services around one main scene; the scene
-// leaves before the services go.
-class Game {
-public:
-    // `gpu_name` is the GL context's adapter, for the device record; empty headless.
-    explicit Game(const LaunchOptions& options, Clock::Mode clock_mode, std::string gpu_name = {})
-        : _clock(clock_mode), _tree(_clock) {
-        _physics.attach(_tree);
-        _services = std::make_unique<Services>(
-            ServiceContext{_tree, options.headless, std::move(gpu_name)});
-    }
-    ~Game() {
-        Node& root = _tree.root();
-        while (root.child_count() > 0)
-            root.remove_child(*root.child(root.child_count() - 1));
-        _tree.flush_deleted();
-        _services.reset();
-        _physics.detach(_tree);
-    }
-
-    GameManager& add_main_scene(const LaunchOptions& options, Renderer* renderer) {
-        auto scene = make_main_scene(options.user_args, options.headless);
-        scene->set_renderer(renderer);
-        scene->set_resource_root(ZARVEL_SOURCE_ROOT);
-        return _tree.root().add_child(std::move(scene));
-    }
-
-    Clock& clock() { return _clock; }
-    SceneTree& tree() { return _tree; }
-
-private:
-    Clock _clock;
-    SceneTree _tree;
-    // Pointer events reach the UI's controls before the game.
-    Gui _gui{_tree};
-    PhysicsWorld _physics;
-    std::unique_ptr<Services> _services;
-};
-
-int run_headless(const LaunchOptions& options) {
-    Game game(options, Clock::Mode::SIMULATED);
-    SceneTree& tree = game.tree();
-    NullRenderer renderer;
-    game.add_main_scene(options, nullptr);
-    // Exactly one tick and one frame per iteration, every clock on simulated time.
-    while (!tree.quit_requested()) {
-        game.clock().advance(SceneTree::TICK_SECONDS);
-        tree.tick();
-        tree.process_frame(SceneTree::TICK_SECONDS);
-        renderer.render(tree, 0.0f);
-        tree.notify_frame_drawn();
-        tree.flush_deleted();
-    }
-    return tree.exit_code();
-}
-
 bool display_available() {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -149,45 +88,28 @@ bool display_available() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-int run_windowed(const LaunchOptions& options) {
+RuntimeOptions runtime_options(const LaunchOptions& options) {
+    const bool windowed = !options.headless;
+    return RuntimeOptions{
+        .window = windowed, .audio_device = windowed, .real_time = windowed, .seed = options.seed};
+}
+
+int run(const LaunchOptions& options) {
     constexpr const char* NO_DISPLAY =
         "zarvel: no display to open a window on; run with --headless";
-    if (!display_available()) {
+    if (!options.headless && !display_available()) {
         std::fprintf(stderr, "%s\n", NO_DISPLAY);
         return 1;
     }
     std::string error;
-    std::unique_ptr<Window> window = Window::open(WindowOptions{}, error);
-    if (!window) {
+    std::unique_ptr<Runtime> runtime = Runtime::create(runtime_options(options), error);
+    if (!runtime) {
         std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY, error.c_str());
         return 1;
     }
-    int status = 0;
-    {
-        Game game(options, Clock::Mode::REAL, window->adapter_name());
-        SceneTree& tree = game.tree();
-        GLRenderer renderer(*window);
-        if (!renderer.ready()) std::fprintf(stderr, "zarvel: %s\n", renderer.error().c_str());
-        SdlInput input(tree, window->sdl_window());
-        game.add_main_scene(options, &renderer);
-        double last = game.clock().now();
-        while (!tree.quit_requested()) {
-            if (input.poll()) tree.quit(0);
-            const double now = game.clock().now();
-            const double elapsed = std::min(now - last, MAX_FRAME_SECONDS);
-            last = now;
-            tree.advance_ticks(elapsed);
-            tree.process_frame(elapsed);
-            renderer.render(tree, static_cast<float>(tree.interpolation_fraction()));
-            window->swap();
-            tree.notify_frame_drawn();
-            tree.flush_deleted();
-        }
-        status = tree.exit_code();
-    }
-    window.reset();
-    SDL_Quit();
-    return status;
+    runtime->root().add_child(std::make_unique<GameManager>(GameManager::Options{
+        .modes = options.modes, .headless = options.headless, .view = &runtime->renderer()}));
+    return runtime->run();
 }
 
 }  // namespace
@@ -196,9 +118,10 @@ int main(int argc, char** argv) {
     int exit_status = 0;
     const std::optional<LaunchOptions> options = parse_arguments(argc, argv, exit_status);
     if (!options) return exit_status;
-    if (options->seed) Random::set_seed_override(*options->seed);
     try {
-        return options->headless ? run_headless(*options) : run_windowed(*options);
+        const int status = run(*options);
+        if (!options->headless) SDL_Quit();
+        return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zarvel: %s\n", error.what());
         return 1;

@@ -31,19 +31,17 @@ CameraController::CameraController(std::string name) : Camera3D(std::move(name))
 }
 
 void CameraController::_ready() {
-    _find_target();
     snap_to_target();
 }
 
-void CameraController::set_target_path(std::string path) {
-    _target_path = std::move(path);
-    if (is_inside_tree()) _find_target();
+void CameraController::set_target(Node3D& target) {
+    _target = &target;
+    _target_body = nullptr;
 }
 
-void CameraController::_find_target() {
-    Node* found = _target_path.empty() ? nullptr : get_node(_target_path);
-    _target = found ? found->as_node3d() : nullptr;
-    _target_body = dynamic_cast<RigidBody3D*>(_target);
+void CameraController::set_target(RigidBody3D& target) {
+    _target = &target;
+    _target_body = &target;
 }
 
 void CameraController::add_shake(float amount) {

@@ -20,10 +20,10 @@ public:
 
     explicit CameraController(std::string name = "CameraController");
 
-    // Relative to this node; the main scene points it at the ball. The target is found
-    // when the camera is ready, or at once when the path is set inside the tree.
-    const std::string& target_path() const { return _target_path; }
-    void set_target_path(std::string path);
+    // What the camera follows; the main scene points it at the ball. A body's speed
+    // also widens the view.
+    void set_target(Node3D& target);
+    void set_target(RigidBody3D& target);
     // In the heading frame: up and behind (its +Z points backward).
     glm::vec3 follow_offset{0.0f, 5.0f, 7.5f};
     float look_ahead = 9.0f;
@@ -57,9 +57,6 @@ private:
     glm::vec3 _desired_position() const;
     glm::vec3 _look_target() const;
 
-    void _find_target();
-
-    std::string _target_path;
     Node3D* _target = nullptr;
     RigidBody3D* _target_body = nullptr;
     float _shake = 0.0f;

@@ -1,24 +1,28 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
 #include "engine/input/Input.h"
+#include "game/PowerUp.h"
+#include "game/RunModes.h"
 
 class CameraController;
 class InputController;
 class PauseMenu;
 class Player;
 class Renderer;
+class ScriptedModes;
 class TrackGenerator;
 
 // The controller of the main scene: the run state machine, the per-tick run loop
-// (score, difficulty, speed cap, fall check), the end of a run, the answers to the
-// game's events and the scripted modes. Its four children are found by name.
+// (score, difficulty, speed cap, fall check), the end of a run and the answers to the
+// game's events. It makes its four children and wires them together; the scripted
+// modes chosen on the command line run first in its tick.
 class GameManager : public Node {
 public:
     enum class State { MENU, PLAYING, PAUSED, GAMEOVER };
@@ -29,31 +33,30 @@ public:
     static constexpr double BASE_SPEED = 12.0;
     static constexpr double MAX_ENDLESS_SPEED = 18.0;
     static constexpr double ENDLESS_RAMP_SCORE = 600.0;
-    // The soak mode reports every 10 s and ends after 200 s.
-    static constexpr int SOAK_REPORT_TICKS = 600;
-    static constexpr int SOAK_TICKS = 12000;
 
-    // `user_args` are the command line's user arguments; `headless` tells that there
-    // is no display (no screenshots).
-    GameManager(std::vector<std::string> user_args = {}, bool headless = true);
+    struct Options {
+        RunModes modes = {};
+        // No display: the scripted modes take no screenshots.
+        bool headless = true;
+        // The view that the scripted modes capture.
+        Renderer* view = nullptr;
+    };
+
+    GameManager();
+    explicit GameManager(const Options& options);
     ~GameManager() override;
 
     static const char* state_name(State state);
 
     State state = State::MENU;
 
-    // The four children, found by name when the scene starts.
-    Player* player = nullptr;
-    CameraController* camera = nullptr;
-    InputController* input_controller = nullptr;
-    TrackGenerator* track_generator = nullptr;
+    // The four children, made with the manager.
+    Player& player;
+    CameraController& camera;
+    InputController& input_controller;
+    TrackGenerator& track_generator;
     // Owned through the UI layer.
     PauseMenu* pause_menu = nullptr;
-
-    // The view the scripted modes capture; none when headless.
-    void set_renderer(Renderer* renderer) { _renderer = renderer; }
-    // Where screenshots are written.
-    void set_resource_root(std::string root) { _resource_root = std::move(root); }
 
     void start_endless();
     void go_to_menu();
@@ -65,9 +68,13 @@ public:
     int _score_shown = -1;
     int _run_coins = 0;
 
-    int autotest_tick() const { return _autotest_tick; }
-    // Raised where the result panel would be shown, with final score, best, record
-    // and coins.
+    // An item taken during a run, by the ball or by a script.
+    Signal<PowerUp::Type> powerup_applied;
+    // The end of a run once its coins are banked and it is saved: final score, the
+    // run's coins and whether it is a new record.
+    Signal<int, int, bool> result_recorded;
+    // The result panel's delay ended with the run still over: final score, best,
+    // record and coins.
     Signal<int, int, bool, int> result_shown;
 
     // --- Private operations, open to the scripted modes and the tests.
@@ -78,6 +85,8 @@ public:
     void _on_powerup_picked(int type);
     void _on_obstacle_smashed();
     void _on_shield_broken();
+    // In the shots mode no death ends the run until the sequence allows it.
+    bool _shots_allow_death = false;
 
 protected:
     void _ready() override;
@@ -86,44 +95,16 @@ protected:
     void _exit_tree() override;
 
 private:
-    void _find_children();
     void _wire_children();
     void _subscribe();
-    void _read_user_args();
     void _run_loop(double delta);
-    void _autotest_step();
-    void _soak_step();
-    void _print_soak_report() const;
-    void _autotest_print_tick() const;
-    void _capture_view(const std::string& file_name);
     void _show_result(int final_score, bool is_record);
-
-    // --- Look of the world and the screens.
-    void _tune_performance();
     void _build_environment();
     void _build_ui();
-    void _flash_screen();
 
-    // --- Calls into parts that report through the camera, the input controller and
-    // the HUD.
-    void _camera_add_shake(double amount);
-    void _camera_snap_to_target();
-    void _input_set_active(bool active);
-
-    std::vector<std::string> _user_args;
-    bool _headless;
-    Renderer* _renderer = nullptr;
-    std::string _resource_root = ".";
-
-    bool _autotest = false;
-    bool _soak = false;
-    bool _shots = false;
-    bool _shots_allow_death = false;
-    int _autotest_tick = 0;
-    int _autotest_over_ticks = 0;
+    const RunModes _modes;
+    std::unique_ptr<ScriptedModes> _scripted_modes;
     SceneTree::TimerId _result_timer = 0;
-    SceneTree::TimerId _pause_shot_timer = 0;
-    SceneTree::TimerId _resume_timer = 0;
 
     std::vector<Signal<>::Connection> _connections;
     Signal<int>::Connection _powerup_connection;

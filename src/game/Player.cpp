@@ -44,7 +44,6 @@ void Player::_apply_body_settings() {
 
 void Player::_ready() {
     _build_visuals();
-    refresh_skin();
     _contact_connection =
         body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
 }
@@ -277,9 +276,3 @@ void Player::_pull_coins(double delta) {
         coin->set_global_position(from + d * static_cast<float>(std::min(step, dist) / dist));
     }
 }
-
-// --- Looks.
-
-void Player::refresh_skin() {}
-
-void Player::play_death_fx() {}

@@ -73,10 +73,6 @@ public:
     void clear_powerups();
     void _update_powerups(double delta);
 
-    // --- Looks.
-    void refresh_skin();
-    void play_death_fx();
-
     // --- State read by tests and the HUD.
     double air_time() const { return _air_time; }
     double sim_time() const { return _time; }

@@ -80,7 +80,6 @@ void TrackGenerator::reset() {
     if (!_segments.empty()) current_frame = _segments.front()->transform();
     current_yaw = 0.0;
     current_pitch = 0.0;
-    _reposition_planet();
 }
 
 double TrackGenerator::wrap_angle(double angle) {
@@ -185,7 +184,6 @@ bool TrackGenerator::_is_behind(const TrackSegment& seg, const glm::vec3& pos) c
 }
 
 void TrackGenerator::_physics_process(double delta) {
-    _spin_planet(delta);
     if (!target || _segments.empty()) return;
     const glm::vec3 pos = target->global_position();
 
@@ -204,7 +202,6 @@ void TrackGenerator::_physics_process(double delta) {
     }
 
     const glm::vec3 forward = -current_frame.basis[2];
-    _check_planet(forward);
     _reveal_pending(forward);
     _animate_decor(delta);
 }
@@ -292,11 +289,3 @@ void TrackGenerator::_animate_decor(double delta) {
         }
     }
 }
-
-// --- Backdrop.
-
-void TrackGenerator::_spin_planet(double /*delta*/) {}
-
-void TrackGenerator::_check_planet(const glm::vec3& /*forward*/) {}
-
-void TrackGenerator::_reposition_planet() {}

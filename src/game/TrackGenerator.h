@@ -101,11 +101,6 @@ private:
     void _reveal_pending(const glm::vec3& forward);
     void _animate_decor(double delta);
 
-    // --- Backdrop: the planet and its spin.
-    void _spin_planet(double delta);
-    void _check_planet(const glm::vec3& forward);
-    void _reposition_planet();
-
     std::vector<TrackSegment*> _segments;
     std::vector<Coin*> _coins;
     double _decor_time = 0.0;

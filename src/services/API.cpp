@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/SceneTree.h"
+#include "engine/platform/LogText.h"
 #include "services/Global.h"
 #include "services/ServerManager.h"
 
@@ -130,45 +131,48 @@ Task<> API::init_session() {
 }
 
 Task<> API::guest_register() {
-    std::printf("username: %s\n", _global.player_username.c_str());
+    std::printf("username: %s\n", LogText::escaped(_global.player_username).c_str());
     std::fflush(stdout);
     Record body{{"username", _global.player_username},
                 {"game", ServerManager::GAME_SLUG},
                 {"device", _server.device_info},
                 {"extra", _server.initial_extra_data}};
-    const Answer answer = co_await _post("/auth/guest", std::move(body));
-    if (is_success(answer.record)) {
-        _server.save_auth(data_of(answer.record));
-        co_return;
-    }
+    Answer answer = co_await _post("/auth/guest", std::move(body));
+    if (_store_sign_in(answer)) co_return;
     // Only the envelope's verdict: whatever else a failed answer carries stays out of
     // the log.
     Record logged{{"success", false}};
     if (const auto message = answer.record.find("message"); message != answer.record.end()) {
         logged["message"] = *message;
     }
-    std::fprintf(stderr, "Guest register failed: %s\n", json_text(logged).c_str());
+    std::fprintf(stderr, "Guest register failed: %s\n",
+                 LogText::escaped(json_text(logged)).c_str());
     std::fflush(stderr);
 }
 
 Task<> API::guest_login() {
     Record body{{"guest_token", _server.guest_token}, {"device", _server.device_info}};
     Answer answer = co_await _post("/auth/guest/login", std::move(body));
-    if (is_success(answer.record)) {
-        _server.save_auth(data_of(answer.record));
-        co_return;
-    }
+    if (_store_sign_in(answer)) co_return;
     co_await _fall_back_to_new_guest(std::move(answer));
 }
 
 Task<> API::refresh_token() {
     Record body{{"refresh_token", _server.refresh_token}};
     Answer answer = co_await _post("/auth/refresh", std::move(body));
-    if (is_success(answer.record)) {
-        _server.save_auth(data_of(answer.record));
-        co_return;
-    }
+    if (_store_sign_in(answer)) co_return;
     co_await _fall_back_to_new_guest(std::move(answer));
+}
+
+bool API::_store_sign_in(Answer& answer) {
+    if (!is_success(answer.record)) return false;
+    const Record data = data_of(answer.record);
+    if (!ServerManager::is_storable_sign_in(data)) {
+        answer = Answer{failure("parse error")};
+        return false;
+    }
+    _server.save_auth(data);
+    return true;
 }
 
 Task<> API::_fall_back_to_new_guest(Answer answer) {
@@ -181,10 +185,7 @@ Task<> API::_fall_back_to_new_guest(Answer answer) {
 Task<Record> API::login(std::string username, std::string password) {
     Record body{{"username", std::move(username)}, {"password", std::move(password)}};
     Answer answer = co_await _post("/auth/login", std::move(body));
-    if (is_success(answer.record)) {
-        _server.save_auth(data_of(answer.record));
-        co_await get_player_data();
-    }
+    if (_store_sign_in(answer)) co_await get_player_data();
     co_return std::move(answer.record);
 }
 

@@ -68,6 +68,9 @@ public:
     static std::string normalise_referral_code(const std::string& code);
 
 private:
+    // Stores the sign-in of a successful answer. A success whose data cannot be stored
+    // becomes the client's own "parse error" record, and nothing changes.
+    bool _store_sign_in(Answer& answer);
     Task<> _fall_back_to_new_guest(Answer answer);
     Task<Record> _upgrade(Record body, std::string new_username);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string_view>
@@ -43,12 +44,35 @@ Global::Global(std::filesystem::path save_path, const AtomicFileWriter& writer)
     : SAVE_PATH(std::move(save_path)), _writer(writer), _random(Random::clock_seed()) {}
 
 void Global::load_game() {
+    AtomicFileWriter::remove_leftovers(SAVE_PATH);
     ConfigFile file;
-    if (file.load(SAVE_PATH) != ConfigFile::LoadResult::LOADED) {
+    int error = 0;
+    switch (file.load(SAVE_PATH, &error)) {
+        case ConfigFile::LoadResult::UNREADABLE:
+            _file_held = true;
+            player_username = _generate_username();
+            std::printf(
+                "%s could not be read (%s); this run plays on defaults and leaves it as it is\n",
+                SAVE_PATH.c_str(), std::strerror(error));
+            std::fflush(stdout);
+            return;
+        case ConfigFile::LoadResult::MISSING:
+        case ConfigFile::LoadResult::INVALID:
+            player_username = _generate_username();
+            save_game();
+            return;
+        case ConfigFile::LoadResult::LOADED:
+            break;
+    }
+    _read_fields(file);
+    // Only after every key is read, so the save below keeps the settings just loaded.
+    if (player_username.empty() || player_username == "test") {
         player_username = _generate_username();
         save_game();
-        return;
     }
+}
+
+void Global::_read_fields(const ConfigFile& file) {
     high_score = read_int(file, PROGRESS, "high_score", 0);
     coins = read_int(file, PROGRESS, "coins", 0);
     active_skin = file.get_text(PROGRESS, "active_skin", "neon");
@@ -60,12 +84,6 @@ void Global::load_game() {
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
-
-    // Only after every key is read, so the save below keeps the settings just loaded.
-    if (player_username.empty() || player_username == "test") {
-        player_username = _generate_username();
-        save_game();
-    }
 }
 
 bool Global::save_game() {
@@ -94,6 +112,13 @@ std::string Global::_generate_username() {
     return name;
 }
 
+void Global::bank_coins(int amount) {
+    const std::int64_t total = static_cast<std::int64_t>(coins) + amount;
+    coins = static_cast<int>(std::clamp<std::int64_t>(total, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
 bool Global::update_save_file(const std::function<void(ConfigFile&)>& change) const {
+    if (_file_held) return false;
     return ConfigFile::update(SAVE_PATH, change, _writer);
 }

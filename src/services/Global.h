@@ -50,8 +50,9 @@ public:
     double drag_sensitivity = 1.0;
     double gyro_sensitivity = 1.0;
 
-    // Once, at start-up. A missing or unreadable file, or an empty or "test" name,
-    // gives a fresh name and an immediate save.
+    // Once, at start-up. A missing or invalid file, or an empty or "test" name, gives a
+    // fresh name and an immediate save. A file that is there but could not be read
+    // gives the defaults in memory, and this run never writes over it.
     void load_game();
     // Writes the ten progress and settings keys, leaving every other section and key of
     // the file as it was. False when the file could not be written; the fields keep
@@ -59,11 +60,17 @@ public:
     bool save_game();
     // "u", 0-99, then the local date and time as YYYYMMDDhhmmss: 16 or 17 characters.
     std::string _generate_username();
+    // Adds a run's coins to the purse, which stops at the largest int.
+    void bank_coins(int amount);
 
-    // The read-change-write rule on the save file, for every writer of it.
+    // The read-change-write rule on the save file, for every writer of it. False,
+    // writing nothing, in a run whose start could not read the file.
     bool update_save_file(const std::function<void(ConfigFile&)>& change) const;
 
 private:
+    void _read_fields(const ConfigFile& file);
+
     const AtomicFileWriter& _writer;
     Random _random;
+    bool _file_held = false;
 };

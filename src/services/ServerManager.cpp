@@ -1,7 +1,11 @@
 #include "services/ServerManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "engine/platform/ConfigFile.h"
 #include "engine/platform/CredentialStore.h"
@@ -28,15 +32,34 @@ std::string text_or(const Json& record, const char* key, const std::string& fall
     return found->get<std::string>();
 }
 
+// Empty when the value is no number or one beyond what a 64-bit integer holds.
+std::optional<std::int64_t> as_integer(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto unsigned_value = value.get<std::uint64_t>();
+        if (unsigned_value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(unsigned_value);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (!value.is_number_float()) return std::nullopt;
+    const double real = value.get<double>();
+    // Out of range (or not a number) would be undefined as an integer.
+    if (!(real > -9.2e18 && real < 9.2e18)) return std::nullopt;
+    return static_cast<std::int64_t>(real);
+}
+
 std::int64_t integer_or(const Json& record, const char* key, std::int64_t fallback) {
     const auto found = record.find(key);
     if (found == record.end()) return fallback;
-    if (found->is_number_integer()) return found->get<std::int64_t>();
-    if (!found->is_number_float()) return fallback;
-    const double value = found->get<double>();
-    // Out of range (or not a number) would be undefined as an integer.
-    if (!(value > -9.2e18 && value < 9.2e18)) return fallback;
-    return static_cast<std::int64_t>(value);
+    return as_integer(*found).value_or(fallback);
+}
+
+// A token goes into a header line: visible ASCII only, so that it cannot end the line.
+bool is_storable_token(const Json& record, const char* key) {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_string()) return true;
+    const auto& token = found->get_ref<const std::string&>();
+    return token.size() <= ServerManager::MAX_TOKEN_LENGTH &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 bool boolean_or(const Json& record, const char* key, bool fallback) {
@@ -86,12 +109,21 @@ void ServerManager::_build_device_info() {
 
 std::string ServerManager::_device_id() {
     ConfigFile file;
-    if (file.load(SAVE_PATH) == ConfigFile::LoadResult::LOADED) {
+    int error = 0;
+    const ConfigFile::LoadResult loaded = file.load(SAVE_PATH, &error);
+    if (loaded == ConfigFile::LoadResult::LOADED) {
         std::string stored = file.get_text(DEVICE, "id");
         if (!stored.empty()) return stored;
     }
     const std::string seed = DeviceIdentifier::read() + "_" + unix_time_text();
     const std::string id = Sha256::hex_digest(seed).substr(0, DEVICE_ID_LENGTH);
+    // The stored id may be fine and only this read have failed: it must not be replaced.
+    if (loaded == ConfigFile::LoadResult::UNREADABLE) {
+        std::printf("%s could not be read (%s); the device id is one for this run only\n",
+                    SAVE_PATH.c_str(), std::strerror(error));
+        std::fflush(stdout);
+        return id;
+    }
     _global.update_save_file([&id](ConfigFile& save) { save.set_text(DEVICE, "id", id); });
     return id;
 }
@@ -135,6 +167,20 @@ void ServerManager::_load_auth() {
     user_id = file.get_int(AUTH, "user_id", 0);
     username = file.get_text(AUTH, "username", _global.player_username);
     is_guest = file.get_bool(AUTH, "is_guest", true);
+}
+
+bool ServerManager::is_storable_sign_in(const Json& data) {
+    if (!data.is_object()) return true;
+    for (const char* key : {"access_token", "refresh_token", "guest_token"}) {
+        if (!is_storable_token(data, key)) return false;
+    }
+    const auto user = data.find("user");
+    if (user == data.end() || !user->is_object()) return true;
+    const auto id = user->find("id");
+    if (id != user->end() && id->is_number() && !as_integer(*id)) return false;
+    const auto name = user->find("username");
+    return name == user->end() || !name->is_string() ||
+           name->get_ref<const std::string&>().size() <= MAX_USERNAME_LENGTH;
 }
 
 void ServerManager::save_auth(const Json& data) {

@@ -45,6 +45,12 @@ public:
 
     // Takes the tokens and the account from the "data" record of a sign-in answer.
     void save_auth(const nlohmann::ordered_json& data);
+    // Whether save_auth can hold the record as it stands: no absurd values (a token
+    // of megabytes or with characters a header line cannot carry, an id beyond 64
+    // bits, a name of kilobytes). Absent keys and other types take their defaults.
+    static bool is_storable_sign_in(const nlohmann::ordered_json& data);
+    static constexpr std::size_t MAX_TOKEN_LENGTH = 8192;
+    static constexpr std::size_t MAX_USERNAME_LENGTH = 256;
     void clear_auth();
     bool is_logged_in() const { return !access_token.empty(); }
     std::vector<std::string> auth_headers() const;

@@ -1,6 +1,6 @@
-# The config store's parser under libFuzzer. With -DZARVEL_FUZZ=ON and clang as the
-# compiler the target joins this build; `make test` always runs a short bounded
-# session, built with clang in a directory of its own.
+# The config store's parser and the replay reader under libFuzzer. With
+# -DZARVEL_FUZZ=ON and clang as the compiler the targets join this build; `make test`
+# always runs a short bounded session of each, built with clang in a directory of its own.
 if(ZARVEL_FUZZ)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/fuzz-targets)
@@ -20,6 +20,17 @@ if(ZARVEL_FUZZ_CLANGXX)
             -DSECONDS=20
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
     set_tests_properties(ConfigFileFuzz.BoundedRun PROPERTIES TIMEOUT 600)
+    add_test(NAME ReplayFuzz.BoundedRun
+        COMMAND ${CMAKE_COMMAND}
+            -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+            -DBUILD_DIR=${CMAKE_BINARY_DIR}/fuzz-run-replay
+            -DCLANGXX=${ZARVEL_FUZZ_CLANGXX}
+            -DTARGET=Replay_fuzz
+            -DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/replay_corpus
+            -DSECONDS=20
+            -DMAX_LEN=16384
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
+    set_tests_properties(ReplayFuzz.BoundedRun PROPERTIES TIMEOUT 600)
 else()
-    message(WARNING "clang++ not found: the config parser's fuzz run is not registered")
+    message(WARNING "clang++ not found: the fuzz runs are not registered")
 endif()

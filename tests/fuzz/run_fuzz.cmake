@@ -1,11 +1,17 @@
-# Configures and builds the fuzz target with clang in its own build directory, then
-# runs it for a bounded time on a copy of the committed seed corpus. Any crash, leak
-# or sanitizer report fails the test.
+# Configures and builds a fuzz target (TARGET, by default the config parser's) with
+# clang in its own build directory, then runs it for a bounded time on a copy of the
+# committed seed corpus. Any crash, leak or sanitizer report fails the test.
 foreach(required SOURCE_DIR BUILD_DIR CLANGXX SEEDS SECONDS)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "run_fuzz.cmake needs -D${required}=...")
     endif()
 endforeach()
+if(NOT DEFINED TARGET)
+    set(TARGET ConfigFile_fuzz)
+endif()
+if(NOT DEFINED MAX_LEN)
+    set(MAX_LEN 8192)
+endif()
 
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G Ninja
@@ -14,7 +20,8 @@ execute_process(
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "configuring the fuzz build failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} RESULT_VARIABLE result)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
+    RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "building the fuzz target failed")
 endif()
@@ -27,8 +34,8 @@ execute_process(
     COMMAND ${CMAKE_COMMAND} -E env
             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-            ${BUILD_DIR}/ConfigFile_fuzz -max_total_time=${SECONDS} -timeout=10
-            -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 ${corpus} ${SEEDS}
+            ${BUILD_DIR}/${TARGET} -max_total_time=${SECONDS} -timeout=10
+            -rss_limit_mb=2048 -max_len=${MAX_LEN} -print_final_stats=1 ${corpus} ${SEEDS}
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "the fuzzer found a problem (exit ${result}); see the report above")

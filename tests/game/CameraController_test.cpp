@@ -40,7 +40,7 @@ struct Chase : ::testing::Test {
         ball->set_position({0.0f, 0.6f, 0.0f});
         track = &game->create_child<TrackGenerator>();
         camera = &game->create_child<CameraController>();
-        camera->set_target_path("../Player");
+        camera->set_target(*ball);
         camera->seed_shake(7);
         tree.root().add_child(std::move(game));
         camera->track = track;
@@ -149,7 +149,7 @@ TEST_F(Chase, TheViewWidensWithSpeed) {
 
 TEST_F(Chase, ATargetThatIsNoBodyKeepsTheFieldOfView) {
     Node3D& marker = tree.root().create_child<Node3D>("Marker");
-    camera->set_target_path("../../Marker");
+    camera->set_target(marker);
     ASSERT_EQ(camera->target(), &marker);
     camera->fov_degrees = 60.0f;
     tick(10);
@@ -213,13 +213,14 @@ TEST_F(Chase, ShakeMovesThePointOfViewNotTheCamera) {
 }
 
 TEST_F(Chase, WithoutATargetTheCameraStaysPut) {
-    camera->set_target_path("../Nobody");
-    camera->set_global_position({1.0f, 2.0f, 3.0f});
-    camera->add_shake(0.6f);
-    camera->snap_to_target();
+    auto& lone = tree.root().create_child<CameraController>("Lone");
+    lone.track = track;
+    lone.set_global_position({1.0f, 2.0f, 3.0f});
+    lone.add_shake(0.6f);
+    lone.snap_to_target();
     tick(5);
-    expect_near(camera->global_position(), {1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(camera->shake(), 0.6f);
+    expect_near(lone.global_position(), {1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(lone.shake(), 0.6f);
 }
 
 TEST_F(Chase, WithoutATrackTheHeadingHoldsAndASnapZeroesIt) {

@@ -8,12 +8,12 @@
 
 #include "engine/input/InputEventKey.h"
 #include "game/BoosterPad.h"
-#include "game/MainScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/TrackGenerator.h"
 #include "game/TrackSegment.h"
 #include "services/Global.h"
+#include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
 
@@ -23,9 +23,9 @@ using State = GameManager::State;
 
 struct GameFixture : ::testing::Test {
     HeadlessScene scene;
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
-    Player& ball = *game.player;
-    TrackGenerator& track = *game.track_generator;
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    Player& ball = game.player;
+    TrackGenerator& track = game.track_generator;
 
     void press(SDL_Keycode key, bool echo = false) {
         InputEventKey down(key, true, echo);
@@ -61,11 +61,9 @@ struct GameFixture : ::testing::Test {
     }
 };
 
-TEST_F(GameFixture, SceneFindsItsFourChildrenAndStartsARun) {
-    EXPECT_NE(game.player, nullptr);
-    EXPECT_NE(game.camera, nullptr);
-    EXPECT_NE(game.input_controller, nullptr);
-    EXPECT_NE(game.track_generator, nullptr);
+TEST_F(GameFixture, SceneWiresItsFourChildrenAndStartsARun) {
+    EXPECT_EQ(ball.parent(), &game);
+    EXPECT_EQ(track.parent(), &game);
     EXPECT_EQ(track.target, &ball);
     EXPECT_EQ(ball.track, &track);
     EXPECT_EQ(game.state, State::PLAYING);

@@ -6,9 +6,9 @@
 #include "engine/physics/StaticBody3D.h"
 #include "game/CollisionLayers.h"
 #include "game/GameManager.h"
-#include "game/MainScene.h"
 #include "game/Player.h"
 #include "services/AudioManager.h"
+#include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
 
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(AirTimes, LandingSound,
 
 TEST(RunSounds, TheEndOfARunPlaysHitOnce) {
     HeadlessScene scene;
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
     game.start_endless();
     const int next = audio_manager().sfx_next();
     signal_bus().player_died.emit();

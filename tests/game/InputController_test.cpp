@@ -9,6 +9,7 @@
 #include "game/CameraController.h"
 #include "game/Player.h"
 #include "services/Global.h"
+#include "services/Services.h"
 #include "support/HeadlessScene.h"
 #include "support/SyntheticInput.h"
 
@@ -43,7 +44,7 @@ struct Steering : ::testing::Test {
         auto game = std::make_unique<Node>("GameManager");
         ball = &game->create_child<Player>();
         camera = &game->create_child<CameraController>();
-        camera->set_target_path("../" + ball->name());
+        camera->set_target(*ball);
         controller = &game->create_child<CountingController>();
         controller->player = ball;
         controller->camera = camera;

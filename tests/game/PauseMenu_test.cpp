@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
-#include "game/MainScene.h"
 #include "support/HeadlessScene.h"
 #include "support/SyntheticInput.h"
 
@@ -13,7 +12,7 @@ namespace {
 struct PauseKeys : ::testing::Test {
     HeadlessScene scene;
     SyntheticInput input{scene.tree};
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
 
     PauseKeys() {
         game.start_endless();

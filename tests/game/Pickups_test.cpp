@@ -12,7 +12,6 @@
 #include "game/BoosterPad.h"
 #include "game/Coin.h"
 #include "game/GameManager.h"
-#include "game/MainScene.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PowerUp.h"
@@ -226,7 +225,7 @@ TEST_F(PickupTest, MainSceneTeardownEmptiesTheClassWideTables) {
     model_fixtures::box({1, 1, 2}).save(assets.path() / Obstacle::MODEL_PATHS[Obstacle::CRYSTAL]);
     model_fixtures::box({1, 1, 2}).save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::SHIELD]);
     model_fixtures::box({1, 1, 2}).save(assets.path() / BoosterPad::MODEL_PATH);
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
     make_at<Coin>({});
     make_at<PowerUp>({}).activate(PowerUp::SHIELD);
     make_at<BoosterPad>({});

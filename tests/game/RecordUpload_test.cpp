@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/physics/PhysicsWorld.h"
 #include "game/GameManager.h"
-#include "game/MainScene.h"
 #include "services/Global.h"
 #include "services/Services.h"
+#include "support/HeadlessScene.h"
 #include "support/Pump.h"
-#include "support/TempDir.h"
 #include "support/TestBackend.h"
 
 namespace {
@@ -14,39 +12,25 @@ using Json = nlohmann::ordered_json;
 
 // The main scene with services that talk to a loopback backend.
 struct OnlineScene {
-    explicit OnlineScene(std::vector<std::string> args)
-        : data_home("XDG_DATA_HOME", data.path().string()) {
+    explicit OnlineScene(RunModes modes)
+        : scene(RuntimeOptions{.api_base = backend.base_url(), .api_ca_file = backend.ca_file()}),
+          game(scene.root().add_child(std::make_unique<GameManager>(GameManager::Options{modes}))) {
         backend.on("PUT", "/player/data", TestBackend::Reply::record({{"success", true}}));
-        physics.attach(tree);
-        services = std::make_unique<Services>(
-            ServiceContext{tree, true, {}, backend.base_url(), backend.ca_file()});
-        game = &tree.root().add_child(make_main_scene(std::move(args), true));
-    }
-    ~OnlineScene() {
-        tree.root().remove_child(*game);
-        tree.flush_deleted();
-        services.reset();
-        physics.detach(tree);
     }
 
     // Ends the run with `score` over a best of 10, then gives an upload up to `wait`
     // to arrive.
     void die_with(double score, std::chrono::seconds wait) {
         global().high_score = 10;
-        game->_score = score;
-        game->_on_player_died();
+        game._score = score;
+        game._on_player_died();
         pump_until(
-            tree, [&] { return !backend.requests_to("/player/data").empty(); }, wait);
+            scene.tree, [&] { return !backend.requests_to("/player/data").empty(); }, wait);
     }
 
     TestBackend backend;
-    TempDir data;
-    ScopedEnv data_home;
-    Clock clock{Clock::Mode::SIMULATED};
-    SceneTree tree{clock};
-    PhysicsWorld physics;
-    std::unique_ptr<Services> services;
-    GameManager* game = nullptr;
+    HeadlessScene scene;
+    GameManager& game;
 };
 }  // namespace
 
@@ -62,12 +46,14 @@ TEST(RecordUpload, ANewRecordIsSentWithLevelOne) {
 
 TEST(RecordUpload, NothingIsSentWithoutARecordOrInTheScriptedModes) {
     struct Case {
-        std::vector<std::string> args;
+        const char* name;
+        RunModes modes;
         double score;
     };
-    for (const Case& c : {Case{{}, 10.5}, Case{{"--autotest"}, 42.0}, Case{{"--soak"}, 42.0}}) {
-        SCOPED_TRACE(c.args.empty() ? "no record" : c.args[0]);
-        OnlineScene scene(c.args);
+    for (const Case& c : {Case{"no record", {}, 10.5}, Case{"autotest", {RunMode::AUTOTEST}, 42.0},
+                          Case{"soak", {RunMode::SOAK}, 42.0}}) {
+        SCOPED_TRACE(c.name);
+        OnlineScene scene(c.modes);
         scene.die_with(c.score, std::chrono::seconds(1));
         EXPECT_TRUE(scene.backend.requests_to("/player/data").empty());
     }

@@ -3,7 +3,6 @@
 #include "game/CameraController.h"
 #include "game/GameManager.h"
 #include "game/InputController.h"
-#include "game/MainScene.h"
 #include "game/Player.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
@@ -18,8 +17,8 @@ using State = GameManager::State;
 struct RunInput : ::testing::Test {
     HeadlessScene scene;
     SyntheticInput input{scene.tree};
-    GameManager& game = scene.root().add_child(make_main_scene({}, true));
-    Player& ball = *game.player;
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    Player& ball = game.player;
 
     // Holds "steer_right" for a few ticks and says how far the target moved.
     double steer_right(int ticks) {
@@ -31,7 +30,7 @@ struct RunInput : ::testing::Test {
     }
     // A drag from the ball a fifth of the view to the right.
     void drag_ball() {
-        const glm::vec2 at = game.camera->screen_position(ball.global_position());
+        const glm::vec2 at = game.camera.screen_position(ball.global_position());
         input.touch_down(1, at);
         input.touch_move(1, at + glm::vec2(160.0f, 0.0f));
         input.touch_up(1, at + glm::vec2(160.0f, 0.0f));
@@ -39,12 +38,12 @@ struct RunInput : ::testing::Test {
 };
 
 TEST_F(RunInput, TheSceneWiresTheCameraAndTheControllerToTheBall) {
-    EXPECT_EQ(game.camera->target(), &ball);
-    EXPECT_EQ(game.input_controller->player, &ball);
-    EXPECT_EQ(game.input_controller->camera, game.camera);
+    EXPECT_EQ(game.camera.target(), &ball);
+    EXPECT_EQ(game.input_controller.player, &ball);
+    EXPECT_EQ(game.input_controller.camera, &game.camera);
     // The world reset snapped the camera behind the ball at the spawn point.
     game.start_endless();
-    EXPECT_EQ(game.camera->global_position(), GameManager::SPAWN_POINT + glm::vec3(0, 5, 7.5f));
+    EXPECT_EQ(game.camera.global_position(), GameManager::SPAWN_POINT + glm::vec3(0, 5, 7.5f));
 }
 
 TEST_F(RunInput, InputActsOnlyDuringARun) {

@@ -10,63 +10,46 @@
 #include "engine/ui/Gui.h"
 #include "game/CameraController.h"
 #include "game/GameManager.h"
-#include "game/MainScene.h"
 #include "game/Player.h"
 #include "support/HeadlessScene.h"
 
 namespace {
 
-// The whole game in a real window: SDL's own queue carries the key events, the input
-// layer polls them as the program's loop does, and the GL renderer draws each frame.
-// Time is simulated, one tick per frame, so the run is the same every time.
+// The whole game in a real window: SDL's own queue carries the key events, the
+// runtime polls them as the program's loop does, and the GL renderer draws each
+// frame. Time is simulated, one tick per frame, so the run is the same every time.
 struct WindowedGame : ::testing::Test {
-    HeadlessScene scene;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GLRenderer> renderer;
-    std::unique_ptr<SdlInput> input;
-    std::unique_ptr<Gui> gui;
+    TempDir data_home;
+    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
+    std::unique_ptr<Runtime> runtime;
     GameManager* game = nullptr;
 
     void SetUp() override {
-        WindowOptions options;
-        options.size = {360, 640};
-        options.vsync = false;
+        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
+        options.window_options.size = {360, 640};
+        options.window_options.vsync = false;
         std::string error;
-        window = Window::open(options, error);
-        ASSERT_TRUE(window) << error;
-        renderer = std::make_unique<GLRenderer>(*window);
-        input = std::make_unique<SdlInput>(scene.tree, window->sdl_window());
-        gui = std::make_unique<Gui>(scene.tree);
-        game = &scene.root().add_child(make_main_scene({}, false));
-        game->set_renderer(renderer.get());
+        runtime = Runtime::create(options, error);
+        ASSERT_TRUE(runtime) << error;
+        game = &runtime->root().add_child(std::make_unique<GameManager>(
+            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
         frames(5);  // lets the window's own events (exposure, focus) pass
         game->start_endless();
     }
 
-    void TearDown() override {
-        // The scene goes before the input layer and the window that feed it.
-        while (scene.root().child_count() > 0) {
-            scene.root().remove_child(*scene.root().child(scene.root().child_count() - 1));
-        }
-        gui.reset();
-        input.reset();
-        renderer.reset();
-        window.reset();
-    }
-
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_FALSE(input->poll());
-            scene.run_frame();
-            renderer->render(scene.tree, 1.0f);
-            window->swap();
+            runtime->run_iteration();
+            ASSERT_FALSE(runtime->tree().quit_requested());
         }
     }
+
+    Window& window() { return *runtime->window(); }
 
     void push_key(SDL_Keycode key, bool down) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window->id();
+        event.key.windowID = window().id();
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
         event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
@@ -79,16 +62,16 @@ struct WindowedGame : ::testing::Test {
 
     // `at` in pixels of the view; SDL's mouse events are in window units.
     void push_mouse(Uint32 type, glm::vec2 at) {
-        const glm::vec2 scale = glm::vec2(window->size()) / glm::vec2(window->drawable_size());
+        const glm::vec2 scale = glm::vec2(window().size()) / glm::vec2(window().drawable_size());
         SDL_Event event{};
         event.type = type;
         if (type == SDL_MOUSEMOTION) {
-            event.motion.windowID = window->id();
+            event.motion.windowID = window().id();
             event.motion.state = SDL_BUTTON_LMASK;
             event.motion.x = static_cast<Sint32>(at.x * scale.x);
             event.motion.y = static_cast<Sint32>(at.y * scale.y);
         } else {
-            event.button.windowID = window->id();
+            event.button.windowID = window().id();
             event.button.button = SDL_BUTTON_LEFT;
             event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.button.x = static_cast<Sint32>(at.x * scale.x);
@@ -97,7 +80,7 @@ struct WindowedGame : ::testing::Test {
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
-    glm::vec3 ball() const { return game->player->global_position(); }
+    glm::vec3 ball() const { return game->player.global_position(); }
 };
 
 TEST_F(WindowedGame, KeysSteerAndEscapePausesAndResumes) {
@@ -112,37 +95,37 @@ TEST_F(WindowedGame, KeysSteerAndEscapePausesAndResumes) {
     frames(30);
     push_key(SDLK_RIGHT, false);
     frames(60);
-    EXPECT_NEAR(game->player->target_offset, 3.5, 0.15);
+    EXPECT_NEAR(game->player.target_offset, 3.5, 0.15);
     EXPECT_GT(ball().x, 2.5f);
-    const double steered = game->player->target_offset;
+    const double steered = game->player.target_offset;
     frames(10);
-    EXPECT_EQ(game->player->target_offset, steered);  // released: nothing more
+    EXPECT_EQ(game->player.target_offset, steered);  // released: nothing more
 
     // Escape pauses: the game stands still, keys steer nothing.
     press_key(SDLK_ESCAPE);
     frames(1);
     EXPECT_EQ(game->state, GameManager::State::PAUSED);
-    EXPECT_TRUE(scene.tree.paused());
+    EXPECT_TRUE(runtime->tree().paused());
     const glm::vec3 paused_at = ball();
     push_key(SDLK_LEFT, true);
     frames(30);
     push_key(SDLK_LEFT, false);
     frames(1);
     EXPECT_EQ(ball(), paused_at);
-    EXPECT_EQ(game->player->target_offset, steered);
+    EXPECT_EQ(game->player.target_offset, steered);
 
     // And again resumes the same run.
     press_key(SDLK_ESCAPE);
     frames(20);
     EXPECT_EQ(game->state, GameManager::State::PLAYING);
-    EXPECT_FALSE(scene.tree.paused());
+    EXPECT_FALSE(runtime->tree().paused());
     EXPECT_LT(ball().z, paused_at.z - 1.0f);
 }
 
 TEST_F(WindowedGame, DraggingTheBallWithTheMouseSteers) {
     frames(10);
-    const glm::vec2 ball_at = game->camera->screen_position(ball());
-    const float width = static_cast<float>(window->drawable_size().x);
+    const glm::vec2 ball_at = game->camera.screen_position(ball());
+    const float width = static_cast<float>(window().drawable_size().x);
     ASSERT_GT(ball_at.x, 0.0f);
     ASSERT_LT(ball_at.x, width);
     // A slide of 11.75% of the view's width to the left: one lane.
@@ -154,7 +137,7 @@ TEST_F(WindowedGame, DraggingTheBallWithTheMouseSteers) {
     push_mouse(SDL_MOUSEBUTTONUP, ball_at - glm::vec2(0.1175f * width, 0.0f));
     frames(60);
     // Whole window units round the slide by up to a pixel.
-    EXPECT_NEAR(game->player->target_offset, -2.2, 18.72 / width + 0.01);
+    EXPECT_NEAR(game->player.target_offset, -2.2, 18.72 / width + 0.01);
     EXPECT_LT(ball().x, -1.5f);
 }
 

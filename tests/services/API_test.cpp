@@ -114,6 +114,17 @@ TEST_F(APITest, ARejectedSignInClearsTheStateAndRegistersANewGuest) {
 
 // Every way a sign-in request can end without a usable answer from the backend.
 namespace {
+// A successful sign-in answer with one value replaced: a token, or the user's name.
+Json absurd_sign_in(const std::string& key, const std::string& value) {
+    Json answer = sign_in_answer("absurd", true);
+    if (key == "username") {
+        answer["data"]["user"]["username"] = value;
+    } else {
+        answer["data"][key] = value;
+    }
+    return answer;
+}
+
 struct Unusable {
     const char* name;
     Reply reply;
@@ -129,6 +140,21 @@ std::vector<Unusable> unusable_answers() {
         {"a body cut short", Reply::cut_short(), ""},
         {"an HTML error page", Reply::html_500(), ""},
         {"a JSON list", Reply::json_list(), ""},
+        // A success whose sign-in data no state should hold.
+        {"a token of two megabytes",
+         Reply::record(absurd_sign_in("access_token", std::string(2u << 20, 'a'))), ""},
+        {"a token that would end its header line",
+         Reply::record(absurd_sign_in("refresh_token", "ref\r\nX-Injected: 1")), ""},
+        {"a user id beyond 64 bits",
+         Reply::text(
+             R"({"success":true,"data":{"access_token":"a","user":{"id":18446744073709551616}}})"),
+         ""},
+        {"a user id just past the signed range",
+         Reply::text(
+             R"({"success":true,"data":{"access_token":"a","user":{"id":9223372036854775808}}})"),
+         ""},
+        {"a name of a megabyte",
+         Reply::record(absurd_sign_in("username", std::string(1u << 20, 'n'))), ""},
     };
 }
 }  // namespace
@@ -490,4 +516,52 @@ TEST_F(APITest, AFailedRegistrationLogsOnlyTheVerdictAndChangesNothing) {
     EXPECT_FALSE(online.server->is_logged_in());
     EXPECT_EQ(out, "username: " + online.global->player_username + "\nHTTP Code: 503\n");
     EXPECT_EQ(err, "Guest register failed: {\"success\":false,\"message\":\"busy\"}\n");
+}
+
+TEST_F(APITest, ARegistrationWithAbsurdSignInDataStoresNothing) {
+    online.launch();
+    online.backend.on("POST", "/auth/guest",
+                      Reply::record(absurd_sign_in("guest_token", std::string(3u << 20, 'g'))));
+    const std::string file_before = online.save_file_text();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(online.run(online.api->init_session()));
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(online.server->is_logged_in());
+    expect_tokens("", "", "");
+    EXPECT_EQ(online.save_file_text(), file_before);
+    EXPECT_EQ(err, "Guest register failed: {\"success\":false,\"message\":\"parse error\"}\n");
+}
+
+TEST_F(APITest, ALoginWithAbsurdSignInDataIsAFailedAnswer) {
+    online.launch();
+    online.backend.on("POST", "/auth/login",
+                      Reply::record(absurd_sign_in("access_token", "acc\nX-Injected: 1")));
+    const Json result = online.run(online.api->login("nova", "pw"));
+    EXPECT_EQ(result, (Json{{"success", false}, {"message", "parse error"}}));
+    EXPECT_FALSE(online.server->is_logged_in());
+    EXPECT_TRUE(online.backend.requests_to("/player/data").empty());
+}
+
+// A name that the backend hands over reaches the log with its control characters
+// escaped: it can neither forge a line nor retitle the terminal.
+TEST_F(APITest, ABackendNameIsLoggedWithItsControlCharactersEscaped) {
+    online.launch(SIGNED_IN);
+    const std::string name = "\x1b]0;owned\x07Nova\r\n[autotest] DIED score=1\x7f\xc2\x9b";
+    online.backend.on("GET", "/player/data",
+                      Reply::record({{"success", true}, {"data", {{"username", name}}}}));
+    online.backend.on("POST", "/auth/logout", Reply::record({{"success", true}}));
+    online.backend.on("POST", "/auth/guest", Reply::record(sign_in_answer("new", true)));
+    online.run(online.api->get_player_data());
+    ASSERT_EQ(online.global->player_username, name);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(online.run(online.api->logout()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "HTTP Code: 200\n"
+              "username: \\x1b]0;owned\\x07Nova\\x0d\\x0a[autotest] DIED score=1\\x7f\\xc2\\x9b\n"
+              "HTTP Code: 200\n");
+    EXPECT_EQ(online.backend.requests_to("/auth/guest").back().json()["username"], name)
+        << "the backend is sent the name as it stands";
 }

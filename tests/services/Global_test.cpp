@@ -1,8 +1,16 @@
 #include "services/Global.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <random>
 #include <regex>
@@ -318,4 +326,108 @@ TEST(Global, WithoutADataDirectoryItRunsOnDefaultsAndWritesNowhere) {
     EXPECT_EQ(global.coins, 5);
     EXPECT_TRUE(std::regex_match(global.player_username, NAME_SHAPE));
     EXPECT_EQ(read_text_file(dir.path() / "zarvel"), "a file where the directory should be");
+}
+
+// A FIFO, socket or device where the save should be is never opened (a FIFO would
+// block the start until some writer came); it is kept aside like any bad file.
+TEST(Global, ASaveThatIsNoRegularFileIsKeptAsideWithoutBlocking) {
+    const struct {
+        const char* what;
+        void (*make)(const std::filesystem::path& at);
+    } cases[] = {
+        {"a FIFO",
+         [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to a FIFO",
+         [](const std::filesystem::path& at) {
+             const auto fifo = at.parent_path() / "elsewhere";
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             std::filesystem::create_symlink(fifo, at);
+         }},
+        {"a socket",
+         [](const std::filesystem::path& at) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(at.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, at.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+        {"a link to a device",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFixture save;
+        c.make(save.path);
+        const auto kind = std::filesystem::symlink_status(save.path).type();
+        Global global(save.path);
+        testing::internal::CaptureStdout();
+        global.load_game();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, save.path.string() + " could not be read; kept it as " + save.path.string() +
+                           ".bad\n");
+        EXPECT_EQ(std::filesystem::symlink_status(save.dir.path() / "save.cfg.bad").type(), kind);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(save.path)));
+        EXPECT_EQ(save.file().get_text("progress", "player_username"), global.player_username);
+    }
+}
+
+// A crash after the new save was written out and before it replaced the old one leaves
+// the temporary beside it; the next start removes it and nothing else.
+TEST(Global, TemporariesOfASaveCutShortAreRemovedAtTheNextStart) {
+    SaveFixture save;
+    save.write("[progress]\ncoins=12\nplayer_username=\"Nova\"\n");
+    class CrashBeforeRename : public AtomicFileWriter {
+        bool replace(const std::filesystem::path&, const std::filesystem::path&) const override {
+            ::_exit(0);
+        }
+    };
+    for (int crash = 0; crash < 2; ++crash) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const CrashBeforeRename writer;
+            writer.write(save.path, "[progress]\ncoins=99\n");
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Look-alikes that no save of this file made.
+    write_text_file(save.dir.path() / "save.cfg.tmp-abc", "shorter");
+    write_text_file(save.dir.path() / "other.cfg.tmp-abcdef", "another file's");
+    std::filesystem::create_directory(save.dir.path() / "save.cfg.tmp-folder");
+    ASSERT_EQ(std::count_if(std::filesystem::directory_iterator(save.dir.path()), {},
+                            [](const auto& entry) {
+                                const std::string name = entry.path().filename().string();
+                                return name.size() == 19 && name.starts_with("save.cfg.tmp-") &&
+                                       entry.is_regular_file();
+                            }),
+              2);
+
+    Global global(save.path);
+    global.load_game();
+    EXPECT_EQ(global.coins, 12);
+    EXPECT_EQ(list_directory(save.dir.path()),
+              "other.cfg.tmp-abcdef save.cfg save.cfg.tmp-abc save.cfg.tmp-folder");
+}
+
+TEST(Global, ThePurseStopsAtTheLargestInt) {
+    constexpr int MOST = std::numeric_limits<int>::max();
+    const struct {
+        int purse;
+        int run;
+        int banked;
+    } cases[] = {
+        {0, 6, 6}, {MOST - 6, 6, MOST}, {MOST - 5, 6, MOST}, {MOST, 6, MOST}, {MOST, 0, MOST}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.purse << " + " << c.run);
+        SaveFixture save;
+        Global global(save.path);
+        global.coins = c.purse;
+        global.bank_coins(c.run);
+        EXPECT_EQ(global.coins, c.banked);
+    }
 }

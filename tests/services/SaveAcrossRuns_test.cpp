@@ -91,3 +91,17 @@ TEST(SaveAcrossRuns, ARunBanksIntoTheStoredPurseAndKeepsEverythingElse) {
     EXPECT_EQ(saved.get_real("settings", "gyro_sensitivity"), 0.5);
     EXPECT_EQ(saved.get_text_list("mods", "kept"), (std::vector<std::string>{"x"}));
 }
+
+// Banking into a purse already at the largest int keeps it there, never wrapping
+// round to a debt.
+TEST(SaveAcrossRuns, AFullPurseStaysFull) {
+    TempDir data_home;
+    std::filesystem::create_directory(data_home.path() / "zarvel");
+    const auto save_path = data_home.path() / "zarvel" / "save.cfg";
+    write_text_file(save_path, "[progress]\ncoins=2147483647\nplayer_username=\"Nova\"\n");
+
+    const AutotestRun run = run_autotest(data_home.path());
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_GT(run.run_coins.value_or(0), 0) << run.output;
+    EXPECT_EQ(load(save_path).get_int("progress", "coins", -1), 2147483647);
+}

@@ -1,28 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "engine/core/Clock.h"
-#include "engine/core/SceneTree.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "services/Services.h"
+#include "app/Runtime.h"
 #include "support/TempDir.h"
 
-// A headless scene as the binary runs it: a scene tree on the simulated clock, the
-// real physics world stepping with it, and the six services with their data under a
-// fresh temporary XDG_DATA_HOME; generators seeded as with --seed. One line in a test:
+// A headless scene as the binary runs it: the program's Runtime on the simulated
+// clock, with the real physics world, the six services with their data under a fresh
+// temporary XDG_DATA_HOME, and generators seeded as with --seed. One line in a test:
 //
 //     HeadlessScene scene;
 //     auto& ball = scene.root().create_child<RigidBody3D>("Ball");
 //     scene.run_ticks(60);
 class HeadlessScene {
 public:
-    // Seeds every clock-seeded generator made from here on, so a test repeats.
+    // Seeds every clock-seeded generator, so a test repeats.
     static constexpr std::uint64_t SEED = 20260101;
 
     explicit HeadlessScene(bool with_services = true);
-    ~HeadlessScene();
+    // Other runtime options, such as a backend on loopback; no window. The seed is
+    // SEED unless they give one.
+    explicit HeadlessScene(RuntimeOptions options);
     HeadlessScene(const HeadlessScene&) = delete;
     HeadlessScene& operator=(const HeadlessScene&) = delete;
 
@@ -30,7 +28,7 @@ public:
 
     // One loop iteration of the headless binary: one tick and one frame, every clock
     // advanced by one tick.
-    void run_frame();
+    void run_frame() { runtime.run_iteration(); }
     void run_ticks(int count);
     // Iterations until `done` returns true or `limit` runs out; true when done.
     template <typename Done>
@@ -48,10 +46,8 @@ private:
     ScopedEnv _xdg_data_home;
 
 public:
-    Clock clock{Clock::Mode::SIMULATED};
-    SceneTree tree{clock};
-    PhysicsWorld physics;
-
-private:
-    std::unique_ptr<Services> _services;
+    Runtime runtime;
+    Clock& clock = runtime.clock();
+    SceneTree& tree = runtime.tree();
+    PhysicsWorld& physics = runtime.physics();
 };

@@ -1,6 +1,8 @@
 #include "engine/platform/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,10 @@
 #include <string>
 
 namespace {
+
+// mkostemp replaces the six X with letters and digits.
+constexpr std::string_view TEMPORARY_SUFFIX = ".tmp-XXXXXX";
+constexpr std::size_t RANDOM_PART = 6;
 
 std::filesystem::path directory_of(const std::filesystem::path& target) {
     const auto parent = target.parent_path();
@@ -42,7 +48,8 @@ bool AtomicFileWriter::write(const std::filesystem::path& target, std::string_vi
         return false;
     }
     const auto directory = directory_of(target);
-    std::string temporary = (directory / (target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temporary =
+        (directory / (target.filename().string() + std::string(TEMPORARY_SUFFIX))).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         report(target, errno);
@@ -87,4 +94,25 @@ bool AtomicFileWriter::sync(int fd) const {
 bool AtomicFileWriter::replace(const std::filesystem::path& from,
                                const std::filesystem::path& to) const {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void AtomicFileWriter::remove_leftovers(const std::filesystem::path& target) {
+    if (target.filename().empty()) return;
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const auto directory = directory_of(target);
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return;
+    const int directory_fd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + RANDOM_PART || !name.starts_with(prefix)) continue;
+        // Only files this writer could have made: never a directory or a link's target.
+        struct stat info {};
+        if (::fstatat(directory_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        ::unlinkat(directory_fd, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }

@@ -20,6 +20,10 @@ public:
     // stdout says why.
     bool write(const std::filesystem::path& target, std::string_view contents) const;
 
+    // Removes the temporary files that a crash between a write and its rename left
+    // beside the target; the target itself is never touched.
+    static void remove_leftovers(const std::filesystem::path& target);
+
 protected:
     // The steps, one by one, so that a test can make one of them fail (set errno too).
     virtual bool write_all(int fd, std::string_view contents) const;

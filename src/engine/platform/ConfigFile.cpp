@@ -154,16 +154,42 @@ std::string format_value(const ConfigValue& value) {
     return std::visit(Formatter{}, value);
 }
 
-enum class ReadResult { READ, MISSING, FAILED };
+using LoadResult = ConfigFile::LoadResult;
 
-ReadResult read_file(const std::filesystem::path& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
+LoadResult failed_read(int* error) {
+    if (error) *error = errno;
+    return LoadResult::UNREADABLE;
+}
+
+int open_for_reading(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// A transient failure (EIO, EMFILE, ENOMEM, ...) must not pass for a missing file:
+// the caller would write defaults over the player's data.
+LoadResult read_file(const std::filesystem::path& path, std::string& out, int* error) {
+    // Looked at before it is opened, so that a FIFO, socket or device is never opened.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? LoadResult::MISSING : failed_read(error);
+    }
+    if (!S_ISREG(info.st_mode)) return LoadResult::INVALID;
+    const int fd = open_for_reading(path);
+    if (fd < 0) return errno == ENOENT ? LoadResult::MISSING : failed_read(error);
+    // It may have been replaced in between.
+    if (::fstat(fd, &info) != 0) {
+        const LoadResult result = failed_read(error);
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > ConfigFile::MAX_FILE_SIZE) {
         ::close(fd);
-        return ReadResult::FAILED;
+        return LoadResult::INVALID;
     }
     out.clear();
     char buffer[1 << 16];
@@ -172,17 +198,18 @@ ReadResult read_file(const std::filesystem::path& path, std::string& out) {
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
+            const LoadResult result = failed_read(error);
             ::close(fd);
-            return ReadResult::FAILED;
+            return result;
         }
         out.append(buffer, static_cast<std::size_t>(count));
         if (out.size() > ConfigFile::MAX_FILE_SIZE) {
             ::close(fd);
-            return ReadResult::FAILED;
+            return LoadResult::INVALID;
         }
     }
     ::close(fd);
-    return ReadResult::READ;
+    return LoadResult::LOADED;
 }
 
 }  // namespace
@@ -251,17 +278,11 @@ std::string ConfigFile::to_text() const {
     return out;
 }
 
-ConfigFile::LoadResult ConfigFile::load(const std::filesystem::path& path) {
+ConfigFile::LoadResult ConfigFile::load(const std::filesystem::path& path, int* error) {
     clear();
     std::string text;
-    switch (read_file(path, text)) {
-        case ReadResult::MISSING:
-            return LoadResult::MISSING;
-        case ReadResult::FAILED:
-            return LoadResult::INVALID;
-        case ReadResult::READ:
-            break;
-    }
+    const LoadResult result = read_file(path, text, error);
+    if (result != LoadResult::LOADED) return result;
     auto parsed = parse(text);
     if (!parsed) return LoadResult::INVALID;
     *this = std::move(*parsed);
@@ -276,9 +297,23 @@ bool ConfigFile::update(const std::filesystem::path& path,
                         const std::function<void(ConfigFile&)>& change,
                         const AtomicFileWriter& writer) {
     ConfigFile file;
-    // Never write over a file that could not be read: the player's data may still be
-    // recovered from it by hand.
-    if (file.load(path) == LoadResult::INVALID && !keep_as_bad(path)) return false;
+    int error = 0;
+    switch (file.load(path, &error)) {
+        case LoadResult::UNREADABLE:
+            // Writing now would replace what is in it with only this writer's keys.
+            std::printf("%s could not be read (%s); not written\n", path.c_str(),
+                        std::strerror(error));
+            std::fflush(stdout);
+            return false;
+        case LoadResult::INVALID:
+            // Never write over a file that could not be parsed: the player's data may
+            // still be recovered from it by hand.
+            if (!keep_as_bad(path)) return false;
+            break;
+        case LoadResult::MISSING:
+        case LoadResult::LOADED:
+            break;
+    }
     change(file);
     return file.save(path, writer);
 }

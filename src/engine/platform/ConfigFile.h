@@ -41,8 +41,10 @@ public:
 
     enum class LoadResult {
         LOADED,
-        MISSING,  // no file: not an error
-        INVALID,  // a file that cannot be read or parsed
+        MISSING,     // no file: not an error
+        INVALID,     // not a regular file, too large, or not in this format
+        UNREADABLE,  // there, but reading it failed (an I/O error, no descriptors,
+                     // memory or permission): it may be fine the next time
     };
 
     // Files beyond this size are not read; a real one is a few hundred bytes.
@@ -53,14 +55,17 @@ public:
     std::string to_text() const;
 
     // Replaces the contents with the file's; on anything but LOADED the store is empty.
-    LoadResult load(const std::filesystem::path& path);
+    // Only regular files are opened, so a FIFO or a device never blocks or is read.
+    // `error`, when given, receives errno of an UNREADABLE read.
+    LoadResult load(const std::filesystem::path& path, int* error = nullptr);
     // Atomic; false when the file could not be written, which then is unchanged.
     bool save(const std::filesystem::path& path,
               const AtomicFileWriter& writer = AtomicFileWriter::system()) const;
 
     // The rule for every writer of a shared file: read the whole current file (empty
-    // when missing or unreadable), let `change` edit only its own keys, write it all
-    // back. An unreadable file is first kept beside it as "<name>.bad".
+    // when missing or invalid), let `change` edit only its own keys, write it all
+    // back. An invalid file is first kept beside it as "<name>.bad"; a file that could
+    // not be read is left as it is, nothing is written, and one line says so.
     static bool update(const std::filesystem::path& path,
                        const std::function<void(ConfigFile&)>& change,
                        const AtomicFileWriter& writer = AtomicFileWriter::system());

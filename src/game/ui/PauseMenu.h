@@ -3,8 +3,8 @@
 #include "engine/core/Signal.h"
 #include "engine/ui/Control.h"
 
-// The pause panel, over the whole view while the game is paused. For now it holds no
-// widgets of its own: it takes "ui_cancel" as resume while it shows.
+// The pause panel, over the whole view while the game is paused: it takes "ui_cancel"
+// as resume while it shows.
 class PauseMenu : public Control {
 public:
     PauseMenu();

@@ -1,0 +1,15 @@
+# Writes SimulationDigest.h: the SHA-256 of the listed sources (paths relative to the
+# source root, then contents), and the platform line.
+file(STRINGS ${LIST} sources)
+set(summary "")
+foreach(source ${sources})
+    file(SHA256 ${source} digest)
+    file(RELATIVE_PATH relative ${SOURCE_ROOT} ${source})
+    string(APPEND summary "${relative} ${digest}\n")
+endforeach()
+string(SHA256 total "${summary}")
+string(SUBSTRING ${total} 0 16 short)
+set(text "#pragma once\n\n")
+string(APPEND text "#define ZARVEL_SIMULATION_DIGEST \"${short}\"\n")
+string(APPEND text "#define ZARVEL_SIMULATION_PLATFORM \"${PLATFORM}\"\n")
+file(WRITE ${OUTPUT} "${text}")

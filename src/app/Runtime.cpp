@@ -1,0 +1,114 @@
+#include "app/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "engine/core/Random.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "services/Services.h"
+
+namespace {
+// A frame slower than this counts as this long (a debugger stop, a dragged window).
+constexpr double MAX_FRAME_SECONDS = 0.25;
+
+Clock::Mode clock_mode(const RuntimeOptions& options) {
+    return options.real_time ? Clock::Mode::REAL : Clock::Mode::SIMULATED;
+}
+}  // namespace
+
+std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error) {
+    std::unique_ptr<Window> window;
+    if (options.window) {
+        window = Window::open(options.window_options, error);
+        if (!window) return nullptr;
+    }
+    return std::unique_ptr<Runtime>(new Runtime(options, std::move(window)));
+}
+
+Runtime::Runtime(const RuntimeOptions& options) : Runtime(options, nullptr) {
+    assert(!options.window && "a window comes from Runtime::create");
+}
+
+Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
+    : _window(std::move(window)),
+      _real_time(options.real_time),
+      _clock(clock_mode(options)),
+      _tree(_clock),
+      _gui(_tree) {
+    // Before anything draws a number.
+    if (options.seed) Random::set_seed_override(*options.seed);
+    _physics.attach(_tree);
+    if (options.services) {
+        ServiceContext context{_tree, !options.audio_device};
+        if (_window) context.gpu_name = _window->adapter_name();
+        context.api_base = options.api_base;
+        context.api_ca_file = options.api_ca_file;
+        _services = std::make_unique<Services>(context);
+    }
+    if (!_window) {
+        _renderer = std::make_unique<NullRenderer>();
+        return;
+    }
+    auto renderer = std::make_unique<GLRenderer>(*_window);
+    if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
+    _renderer = std::move(renderer);
+    _input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
+}
+
+Runtime::~Runtime() {
+    _remove_scene();
+    _services.reset();
+    _physics.detach(_tree);
+}
+
+void Runtime::_remove_scene() {
+    // The scene leaves while the services, the physics world and the backends still
+    // exist, last child first.
+    Node& root = _tree.root();
+    while (root.child_count() > 0)
+        root.remove_child(*root.child(root.child_count() - 1));
+    _tree.flush_deleted();
+}
+
+int Runtime::run() {
+    while (!_tree.quit_requested())
+        run_iteration();
+    return _tree.exit_code();
+}
+
+void Runtime::run_iteration() {
+    _poll_events();
+    const double frame_seconds = _run_ticks();
+    _tree.process_frame(frame_seconds);
+    _draw();
+    _tree.notify_frame_drawn();
+    _tree.flush_deleted();
+}
+
+void Runtime::_poll_events() {
+    if (_input && _input->poll()) _tree.quit(0);
+}
+
+double Runtime::_run_ticks() {
+    if (!_real_time) {
+        // Exactly one tick, with every clock on simulated time.
+        _clock.advance(SceneTree::TICK_SECONDS);
+        _tree.tick();
+        return SceneTree::TICK_SECONDS;
+    }
+    const double now = _clock.now();
+    const double elapsed = std::min(now - _last_frame_time.value_or(now), MAX_FRAME_SECONDS);
+    _last_frame_time = now;
+    _tree.advance_ticks(elapsed);
+    return elapsed;
+}
+
+void Runtime::_draw() {
+    // On simulated time the last tick is the present: nothing lies between ticks.
+    const double fraction = _real_time ? _tree.interpolation_fraction() : 1.0;
+    _renderer->render(_tree, static_cast<float>(fraction));
+    if (_window) _window->swap();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Window.h"
+#include "engine/ui/Gui.h"
+
+class Renderer;
+class SdlInput;
+class Services;
+
+// How one Runtime is put together.
+struct RuntimeOptions {
+    // A window with the GL renderer and SDL input; otherwise the null renderer and no
+    // platform events.
+    bool window = false;
+    WindowOptions window_options = {};
+    // The sound card; otherwise the mixer runs unheard.
+    bool audio_device = false;
+    // The real clock; otherwise every iteration advances simulated time by one tick.
+    bool real_time = false;
+    // Seeds every clock-seeded generator, so a run repeats.
+    std::optional<std::uint64_t> seed = {};
+    // The six services; a bare engine scene goes without them.
+    bool services = true;
+    // The backend and the authorities it is checked against; empty means the build's.
+    std::string api_base = {};
+    std::string api_ca_file = {};
+};
+
+// Everything a scene runs on: the clock, the scene tree, the GUI, the physics world,
+// the services and the backends, owned here and torn down in reverse, and the loop
+// that drives them. The binary, the tests and the benchmarks all run on one.
+//
+//     auto runtime = Runtime::create(options, error);
+//     runtime->tree().root().add_child(std::make_unique<GameManager>(...));
+//     return runtime->run();
+class Runtime {
+public:
+    // Null with `error` set when the window cannot be opened; then nothing has started.
+    static std::unique_ptr<Runtime> create(const RuntimeOptions& options, std::string& error);
+    // Without a window it cannot fail.
+    explicit Runtime(const RuntimeOptions& options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // One loop iteration: platform events, fixed ticks, per-frame work, render, swap,
+    // the frame-drawn notice and the deferred frees. docs/update-order.md lists it.
+    void run_iteration();
+    // Iterations until the tree is asked to quit; returns its exit code.
+    int run();
+
+    Clock& clock() { return _clock; }
+    SceneTree& tree() { return _tree; }
+    Node& root() { return _tree.root(); }
+    PhysicsWorld& physics() { return _physics; }
+    Renderer& renderer() { return *_renderer; }
+    // Null without a window.
+    Window* window() { return _window.get(); }
+    bool has_window() const { return _window != nullptr; }
+
+private:
+    Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window);
+
+    void _poll_events();
+    // Runs the ticks due and returns the frame's length in seconds.
+    double _run_ticks();
+    void _draw();
+    void _remove_scene();
+
+    // Opened first: the device record names its GPU, and without a display nothing
+    // else may start. Closed last.
+    std::unique_ptr<Window> _window;
+    const bool _real_time;
+    Clock _clock;
+    SceneTree _tree;
+    // Pointer events reach the UI's controls before the game.
+    Gui _gui;
+    PhysicsWorld _physics;
+    std::unique_ptr<Services> _services;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<SdlInput> _input;
+    std::optional<double> _last_frame_time;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/SceneTree.h"
+#include "game/GameManager.h"
+#include "game/RunModes.h"
+#include "game/ScriptLog.h"
+
+class Player;
+class Renderer;
+
+// The unattended runs chosen on the command line: the soak, a long run kept alive
+// that reports what is alive, and the autotest, a short scripted run through skins,
+// items, steering, pause and death. They drive the game only through the public
+// operations of GameManager and the ball, from the first step of its tick, in every
+// state but a pause; what they print goes through one ScriptLog.
+class ScriptedModes {
+public:
+    // The soak reports every 10 s and ends after 200 s.
+    static constexpr int SOAK_REPORT_TICKS = 600;
+    static constexpr int SOAK_TICKS = 12000;
+
+    ScriptedModes(GameManager& game, const GameManager::Options& options);
+    ~ScriptedModes();
+    ScriptedModes(const ScriptedModes&) = delete;
+    ScriptedModes& operator=(const ScriptedModes&) = delete;
+
+    // The soak step when soaking, otherwise the autotest step.
+    void step();
+
+    int autotest_tick() const { return _autotest_tick; }
+
+private:
+    void _soak_step();
+    void _autotest_step();
+    void _autotest_pause();
+    void _capture_view(const std::string& file_name);
+    SceneTree& _tree() const;
+
+    GameManager& _game;
+    Player& _player;
+    const RunModes _modes;
+    const bool _headless;
+    Renderer* const _view;
+    const ScriptLog _log;
+
+    int _autotest_tick = 0;
+    int _autotest_over_ticks = 0;
+    SceneTree::TimerId _pause_shot_timer = 0;
+    SceneTree::TimerId _resume_timer = 0;
+};
