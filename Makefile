@@ -5,10 +5,11 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 SERVER_LISTEN ?= 127.0.0.1:8443
 
-.PHONY: all setup configure build play test bench server format clean
+.PHONY: all setup configure build play test bench server install package format clean
 
 all: build
 
@@ -26,6 +27,14 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Installs the game into PREFIX (bin/, share/zarvel/, the desktop entry, icons, man page).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Builds $(BUILD_DIR)/zarvel_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done

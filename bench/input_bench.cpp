@@ -52,7 +52,7 @@ void BM_KeyPress(benchmark::State& state) {
     Scene scene(30);
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_RIGHT;
+    event.key.keysym.scancode = SDL_SCANCODE_RIGHT;
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.sdl.handle_event(event));
 }

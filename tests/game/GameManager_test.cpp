@@ -1,6 +1,6 @@
 #include "game/GameManager.h"
 
-#include <SDL_keycode.h>
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +27,7 @@ struct GameFixture : ::testing::Test {
     Player& ball = game.player;
     TrackGenerator& track = game.track_generator;
 
-    void press(SDL_Keycode key, bool echo = false) {
+    void press(SDL_Scancode key, bool echo = false) {
         InputEventKey down(key, true, echo);
         scene.tree.dispatch_input(down);
         InputEventKey up(key, false);
@@ -174,7 +174,7 @@ TEST_F(GameFixture, RestartWithinTheDelayStartsANewRunAndTheResultNeverShows) {
     scene.run_ticks(30);
     game._on_player_died();
     scene.run_ticks(18);  // 0.3 s
-    press(SDLK_r);
+    press(SDL_SCANCODE_R);
     EXPECT_EQ(game.state, State::PLAYING);
     EXPECT_EQ(game._score, 0.0);
     scene.run_ticks(60);
@@ -184,23 +184,23 @@ TEST_F(GameFixture, RestartWithinTheDelayStartsANewRunAndTheResultNeverShows) {
 
 TEST_F(GameFixture, RestartKeyRepeatDoesNotCount) {
     game._on_player_died();
-    press(SDLK_r, true);
+    press(SDL_SCANCODE_R, true);
     EXPECT_EQ(game.state, State::GAMEOVER);
 }
 
 TEST_F(GameFixture, MenuIgnoresRestartAndCancel) {
     game.go_to_menu();
     EXPECT_TRUE(ball.frozen());
-    press(SDLK_r);
+    press(SDL_SCANCODE_R);
     EXPECT_EQ(game.state, State::MENU);
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, State::MENU);
     EXPECT_FALSE(scene.tree.paused());
 }
 
 TEST_F(GameFixture, CancelPausesARunAndTheTickStops) {
     scene.run_ticks(10);
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, State::PAUSED);
     EXPECT_TRUE(scene.tree.paused());
     const glm::vec3 at = ball.global_position();

@@ -246,15 +246,15 @@ TEST_F(Steering, OnlyTheOwningFingerEndsOrMovesTheDrag) {
 }
 
 TEST_F(Steering, HoldingSteerRightMovesTheTargetAtKeySpeed) {
-    input.key(SDLK_RIGHT, true);
+    input.key(SDL_SCANCODE_RIGHT, true);
     tick();
     EXPECT_NEAR(ball->target_offset, 7.0 / 60.0, 1e-9);
     tick(45);
     EXPECT_LT(ball->target_offset, LIMIT);  // 46 ticks: 0.767 s
     tick();
     EXPECT_DOUBLE_EQ(ball->target_offset, LIMIT);  // 47 ticks: 0.783 s
-    input.key(SDLK_RIGHT, false);
-    input.key(SDLK_a, true);
+    input.key(SDL_SCANCODE_RIGHT, false);
+    input.key(SDL_SCANCODE_A, true);
     tick(6);
     EXPECT_NEAR(ball->target_offset, LIMIT - 0.7, 1e-9);
     ball->invert_time_left = 2.0;  // inverted, left steers right
@@ -308,10 +308,10 @@ TEST_F(Steering, NoUsableSensorLeavesTiltIdle) {
 TEST_F(Steering, KeysOverrideTiltButBothKeysLetItThrough) {
     global().control_mode = "gyro";
     scene.tree.input().set_gravity({3.5f, -9.1f, 0.0f});
-    input.key(SDLK_LEFT, true);
+    input.key(SDL_SCANCODE_LEFT, true);
     tick();
     EXPECT_NEAR(ball->target_offset, -7.0 / 60.0, 1e-9);
-    input.key(SDLK_RIGHT, true);
+    input.key(SDL_SCANCODE_RIGHT, true);
     ball->target_offset = 0.0;
     tick();
     const double closing = 1.0 - std::exp(-InputController::GYRO_RESPONSE / 60.0);
@@ -345,15 +345,15 @@ TEST_F(Steering, AnUnknownModeKeepsOnlyKeysAndTaps) {
     EXPECT_EQ(grabs, 0);
     EXPECT_EQ(ball->target_offset, 0.0);
     EXPECT_EQ(throws(), 1);
-    input.key(SDLK_d, true);
+    input.key(SDL_SCANCODE_D, true);
     tick();
     EXPECT_NEAR(ball->target_offset, 7.0 / 60.0, 1e-9);
 }
 
 TEST_F(Steering, TheThrowActionThrowsLikeATap) {
-    input.key(SDLK_SPACE, true);
-    input.key(SDLK_SPACE, true, true);  // held: repeats do not throw again
-    input.key(SDLK_SPACE, false);
+    input.key(SDL_SCANCODE_SPACE, true);
+    input.key(SDL_SCANCODE_SPACE, true, true);  // held: repeats do not throw again
+    input.key(SDL_SCANCODE_SPACE, false);
     EXPECT_EQ(throws(), 1);
 }
 
@@ -365,7 +365,7 @@ TEST_F(Steering, ATapThrowsTheBallsShieldWhenItHoldsOne) {
     EXPECT_FALSE(ball->shield_active);
     EXPECT_NE(ball->parent()->find_child("ShieldProjectile"), nullptr);
     // Without one the ball refuses, and the controller carries on.
-    input.key(SDLK_SPACE, true);
+    input.key(SDL_SCANCODE_SPACE, true);
     EXPECT_EQ(throws(), 2);
     EXPECT_FALSE(ball->shield_active);
 }
@@ -384,10 +384,10 @@ TEST_F(Steering, NothingActsBeforeTheRunOrAfterDeath) {
         input.touch_up(FIRST, ball_on_screen());
         input.touch_down(SECOND, ball_on_screen());
         input.touch_up(SECOND, ball_on_screen());
-        input.key(SDLK_RIGHT, true);
-        input.key(SDLK_SPACE, true);
+        input.key(SDL_SCANCODE_RIGHT, true);
+        input.key(SDL_SCANCODE_SPACE, true);
         tick(10);
-        input.key(SDLK_RIGHT, false);
+        input.key(SDL_SCANCODE_RIGHT, false);
         EXPECT_EQ(ball->target_offset, 0.0);
         EXPECT_EQ(throws(), 0);
         EXPECT_EQ(grabs, grabs_before);
@@ -400,7 +400,7 @@ TEST_F(Steering, WithoutACameraNoDragStartsButTapsAndKeysWork) {
     input.touch_up(FIRST, ball_on_screen());
     EXPECT_EQ(grabs, 0);
     EXPECT_EQ(throws(), 1);
-    input.key(SDLK_RIGHT, true);
+    input.key(SDL_SCANCODE_RIGHT, true);
     tick();
     EXPECT_NEAR(ball->target_offset, 7.0 / 60.0, 1e-9);
 }
@@ -409,8 +409,8 @@ TEST_F(Steering, WithoutABallEverythingIsIgnored) {
     controller->player = nullptr;
     input.touch_down(FIRST, ball_on_screen());
     input.touch_up(FIRST, ball_on_screen());
-    input.key(SDLK_SPACE, true);
-    input.key(SDLK_RIGHT, true);
+    input.key(SDL_SCANCODE_SPACE, true);
+    input.key(SDL_SCANCODE_RIGHT, true);
     tick(3);
     EXPECT_EQ(grabs, 0);
     EXPECT_EQ(throws(), 0);
@@ -420,7 +420,7 @@ TEST_F(Steering, WhilePausedTheControllerHearsNothing) {
     scene.tree.set_paused(true);
     input.touch_down(FIRST, ball_on_screen());
     input.touch_up(FIRST, ball_on_screen());
-    input.key(SDLK_RIGHT, true);
+    input.key(SDL_SCANCODE_RIGHT, true);
     tick(3);
     EXPECT_EQ(throws(), 0);
     EXPECT_EQ(ball->target_offset, 0.0);

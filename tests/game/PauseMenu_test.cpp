@@ -18,7 +18,7 @@ struct PauseKeys : ::testing::Test {
         game.start_endless();
         scene.run_ticks(5);
     }
-    void press(SDL_Keycode key, bool repeat = false) {
+    void press(SDL_Scancode key, bool repeat = false) {
         input.key(key, true, repeat);
         input.key(key, false);
     }
@@ -33,15 +33,15 @@ struct PauseKeys : ::testing::Test {
 TEST_F(PauseKeys, OnePressPausesWithThePanelShowingTheNextResumes) {
     ASSERT_NE(game.pause_menu, nullptr);
     EXPECT_FALSE(game.pause_menu->visible());
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
     EXPECT_TRUE(scene.tree.paused());
     EXPECT_TRUE(game.pause_menu->visible());
     scene.run_ticks(3);  // timers and the UI run; the press that paused is spent
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
-    press(SDLK_ESCAPE, true);  // a key repeat does not resume
+    press(SDL_SCANCODE_ESCAPE, true);  // a key repeat does not resume
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, GameManager::State::PLAYING);
     EXPECT_FALSE(scene.tree.paused());
     EXPECT_FALSE(game.pause_menu->visible());
@@ -49,7 +49,7 @@ TEST_F(PauseKeys, OnePressPausesWithThePanelShowingTheNextResumes) {
 
 TEST_F(PauseKeys, CancelOutsideARunDoesNothing) {
     game.go_to_menu();
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, GameManager::State::MENU);
     EXPECT_FALSE(scene.tree.paused());
     EXPECT_FALSE(game.pause_menu->visible());
@@ -60,13 +60,13 @@ TEST_F(PauseKeys, LosingFocusPausesAndCancelResumes) {
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
     EXPECT_TRUE(game.pause_menu->visible());
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);  // already paused: nothing more
-    press(SDLK_ESCAPE);
+    press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(game.state, GameManager::State::PLAYING);
 }
 
 TEST_F(PauseKeys, RestartWhilePausedWaitsForTheResume) {
-    press(SDLK_ESCAPE);
-    press(SDLK_r);  // the game's key handler stops with the game
+    press(SDL_SCANCODE_ESCAPE);
+    press(SDL_SCANCODE_R);  // the game's key handler stops with the game
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
     game.pause_menu->restart_pressed.emit();
     EXPECT_EQ(game.state, GameManager::State::PLAYING);

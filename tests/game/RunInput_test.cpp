@@ -23,9 +23,9 @@ struct RunInput : ::testing::Test {
     // Holds "steer_right" for a few ticks and says how far the target moved.
     double steer_right(int ticks) {
         const double before = ball.target_offset;
-        input.key(SDLK_RIGHT, true);
+        input.key(SDL_SCANCODE_RIGHT, true);
         scene.run_ticks(ticks);
-        input.key(SDLK_RIGHT, false);
+        input.key(SDL_SCANCODE_RIGHT, false);
         return ball.target_offset - before;
     }
     // A drag from the ball a fifth of the view to the right.

@@ -20,10 +20,10 @@ public:
 
     SdlInput& sdl() { return _sdl; }
 
-    void key(SDL_Keycode code, bool down, bool repeat = false) {
+    void key(SDL_Scancode physical_key, bool down, bool repeat = false) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.keysym.sym = code;
+        event.key.keysym.scancode = physical_key;
         event.key.repeat = repeat ? 1 : 0;
         _sdl.handle_event(event);
     }

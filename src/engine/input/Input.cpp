@@ -39,3 +39,14 @@ void Input::notify_focus_lost(FocusLoss which) {
     release_all();
     focus_lost.emit(which);
 }
+
+void Input::notify_joy_connection_changed(int device, bool connected) {
+    if (!connected) release_joypads();
+    joy_connection_changed.emit(device, connected);
+}
+
+void Input::start_joy_vibration(float weak, float strong, double seconds) {
+    if (seconds <= 0.0) return;
+    joy_vibration_requested.emit(std::clamp(weak, 0.0f, 1.0f), std::clamp(strong, 0.0f, 1.0f),
+                                 seconds);
+}

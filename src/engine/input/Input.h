@@ -57,6 +57,18 @@ public:
     void notify_focus_lost(FocusLoss which);
     Signal<FocusLoss> focus_lost;
 
+    // A game controller was plugged in or unplugged (`device` is the backend's id for
+    // it). An unplugged one lets go of what controllers held before this is announced.
+    void notify_joy_connection_changed(int device, bool connected);
+    Signal<int, bool> joy_connection_changed;
+
+    // Rumbles every controller that can: the weak (high-frequency) and strong
+    // (low-frequency) motors at strengths in [0, 1], for `seconds`. Nothing happens
+    // without a controller that rumbles.
+    void start_joy_vibration(float weak, float strong, double seconds);
+    // What the backend listens to for start_joy_vibration.
+    Signal<float, float, double> joy_vibration_requested;
+
 private:
     InputMap _map;
     // One strength per binding of the map, in the map's order.

@@ -18,19 +18,19 @@ float axis_strength(float value, int sign) {
 
 InputMap InputMap::project_defaults() {
     InputMap map;
-    map.action_add_key("steer_left", SDLK_LEFT);
-    map.action_add_key("steer_left", SDLK_a);
+    map.action_add_physical_key("steer_left", SDL_SCANCODE_LEFT);
+    map.action_add_physical_key("steer_left", SDL_SCANCODE_A);
     map.action_add_joypad_button("steer_left", SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     map.action_add_joypad_axis("steer_left", SDL_CONTROLLER_AXIS_LEFTX, -1);
-    map.action_add_key("steer_right", SDLK_RIGHT);
-    map.action_add_key("steer_right", SDLK_d);
+    map.action_add_physical_key("steer_right", SDL_SCANCODE_RIGHT);
+    map.action_add_physical_key("steer_right", SDL_SCANCODE_D);
     map.action_add_joypad_button("steer_right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     map.action_add_joypad_axis("steer_right", SDL_CONTROLLER_AXIS_LEFTX, +1);
-    map.action_add_key("restart", SDLK_r);
+    map.action_add_physical_key("restart", SDL_SCANCODE_R);
     map.action_add_joypad_button("restart", SDL_CONTROLLER_BUTTON_BACK);
-    map.action_add_key("ui_cancel", SDLK_ESCAPE);
+    map.action_add_physical_key("ui_cancel", SDL_SCANCODE_ESCAPE);
     map.action_add_joypad_button("ui_cancel", SDL_CONTROLLER_BUTTON_START);
-    map.action_add_key("throw_shield", SDLK_SPACE);
+    map.action_add_physical_key("throw_shield", SDL_SCANCODE_SPACE);
     map.action_add_joypad_button("throw_shield", SDL_CONTROLLER_BUTTON_A);
     return map;
 }
@@ -41,7 +41,7 @@ std::size_t InputMap::add_action(std::string_view action) {
     return _actions.size() - 1;
 }
 
-void InputMap::action_add_key(std::string_view action, SDL_Keycode key) {
+void InputMap::action_add_physical_key(std::string_view action, SDL_Scancode key) {
     _add_binding(action, Binding::Type::KEY, key, 0);
 }
 
@@ -66,7 +66,8 @@ std::optional<std::size_t> InputMap::action_index(std::string_view action) const
 std::optional<float> InputMap::binding_strength(const Binding& binding, const InputEvent& event) {
     switch (binding.type) {
         case Binding::Type::KEY:
-            if (const auto* key = event.as<InputEventKey>(); key && key->keycode == binding.code) {
+            if (const auto* key = event.as<InputEventKey>();
+                key && key->physical_key == binding.code) {
                 return key->pressed ? 1.0f : 0.0f;
             }
             return std::nullopt;

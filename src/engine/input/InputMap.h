@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL_keycode.h>
+#include <SDL_scancode.h>
 
 #include <cstddef>
 #include <optional>
@@ -22,17 +22,18 @@ public:
         enum class Type { KEY, JOYPAD_BUTTON, JOYPAD_AXIS };
         std::size_t action;
         Type type;
-        int code;           // keycode, SDL_GameControllerButton or SDL_GameControllerAxis
+        int code;           // SDL_Scancode, SDL_GameControllerButton or SDL_GameControllerAxis
         int axis_sign = 0;  // +1 or -1: which half of the axis
     };
 
     // The project's actions: steering, restart, cancel and the shield throw, on the
-    // keyboard and on a game controller.
+    // keyboard and on a game controller. Keys are bound by their place on the
+    // keyboard, so that A and D steer whatever the layout makes of them.
     static InputMap project_defaults();
 
     // Returns the action's index; adding an existing name returns its index.
     std::size_t add_action(std::string_view action);
-    void action_add_key(std::string_view action, SDL_Keycode key);
+    void action_add_physical_key(std::string_view action, SDL_Scancode key);
     void action_add_joypad_button(std::string_view action, int button);
     void action_add_joypad_axis(std::string_view action, int axis, int sign);
 

@@ -39,6 +39,8 @@ SdlInput::SdlInput(SceneTree& tree, SDL_Window* window) : _tree(tree), _window(w
         std::printf("input: no game controllers or sensors: %s\n", SDL_GetError());
     }
     _controllers.reserve(4);
+    _vibration = tree.input().joy_vibration_requested.connect(
+        [this](float weak, float strong, double seconds) { _vibrate(weak, strong, seconds); });
     _open_sensors();
     _update_view_size();
     // Controllers present at start arrive as device-added events.
@@ -81,8 +83,8 @@ bool SdlInput::handle_event(const SDL_Event& event) {
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            InputEventKey key(event.key.keysym.sym, event.type == SDL_KEYDOWN,
-                              event.key.repeat != 0);
+            InputEventKey key(event.key.keysym.scancode, event.type == SDL_KEYDOWN,
+                              event.key.repeat != 0, event.key.keysym.sym);
             _tree.dispatch_input(key);
             return false;
         }
@@ -184,9 +186,10 @@ void SdlInput::_open_controller(int device_index) {
     for (SDL_GameController* open : _controllers) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == instance) return;
     }
-    if (SDL_GameController* controller = SDL_GameControllerOpen(device_index)) {
-        _controllers.push_back(controller);
-    }
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) return;
+    _controllers.push_back(controller);
+    _tree.input().notify_joy_connection_changed(instance, true);
 }
 
 void SdlInput::_close_controller(std::int32_t instance) {
@@ -196,8 +199,18 @@ void SdlInput::_close_controller(std::int32_t instance) {
     if (found == _controllers.end()) return;
     SDL_GameControllerClose(*found);
     _controllers.erase(found);
-    // Whatever the unplugged controller held would otherwise stay held.
-    _tree.input().release_joypads();
+    // Whatever the unplugged controller held is let go of there.
+    _tree.input().notify_joy_connection_changed(instance, false);
+}
+
+void SdlInput::_vibrate(float weak, float strong, double seconds) {
+    const auto motor = [](float strength) { return static_cast<Uint16>(strength * 65535.0f); };
+    const auto milliseconds = static_cast<Uint32>(std::min(seconds, 60.0) * 1000.0);
+    for (SDL_GameController* controller : _controllers) {
+        if (!SDL_GameControllerHasRumble(controller)) continue;
+        // SDL's low-frequency motor is the strong one.
+        SDL_GameControllerRumble(controller, motor(strong), motor(weak), milliseconds);
+    }
 }
 
 void SdlInput::_open_sensors() {

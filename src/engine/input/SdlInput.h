@@ -8,6 +8,8 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/core/Signal.h"
+
 class SceneTree;
 struct SDL_Window;
 struct _SDL_GameController;
@@ -16,9 +18,14 @@ union SDL_Event;
 
 // The SDL backend of the input layer. It turns SDL's events into InputEvents and
 // hands each to SceneTree::dispatch_input (which updates tree.input() and routes it to
-// the UI, then to the game), opens game controllers as they come and the
-// accelerometer (and, on Android, the gravity sensor), and reports focus loss through
-// tree.input().focus_lost.
+// the UI, then to the game), opens game controllers as they come and go (reported
+// through tree.input().joy_connection_changed) and rumbles them on
+// tree.input().start_joy_vibration, opens the accelerometer (and, on Android, the
+// gravity sensor), and reports focus loss through tree.input().focus_lost.
+//
+// Controllers are SDL game controllers: any device SDL has a mapping for, including
+// the mappings in SDL_GAMECONTROLLERCONFIG (or the file SDL_GAMECONTROLLERCONFIG_FILE
+// names), which SDL reads when the subsystem starts.
 //
 // Contract for the main loop:
 // - Construct it once after SDL_Init, with the game window when there is one (a
@@ -62,6 +69,7 @@ private:
     void _update_view_size();
     void _open_controller(int device_index);
     void _close_controller(std::int32_t instance);
+    void _vibrate(float weak, float strong, double seconds);
     void _open_sensors();
     void _on_sensor(const SDL_Event& event);
     int _finger_slot(SDL_FingerID id, bool allocate);
@@ -72,6 +80,7 @@ private:
     bool _subsystems = false;
     glm::vec2 _pixels_per_point{1.0f};
     std::vector<_SDL_GameController*> _controllers;
+    Signal<float, float, double>::Connection _vibration;
     std::vector<Sensor> _sensors;
     std::array<Finger, MAX_FINGERS> _fingers{};
 };

@@ -1,4 +1,4 @@
-#include <SDL_keycode.h>
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +35,7 @@ struct Dispatch : ::testing::Test {
     Dispatch() { ui.set_process_mode(Node::ProcessMode::ALWAYS); }
 
     bool send() {
-        InputEventKey key(SDLK_ESCAPE, true);
+        InputEventKey key(SDL_SCANCODE_ESCAPE, true);
         tree.dispatch_input(key);
         return key.handled;
     }

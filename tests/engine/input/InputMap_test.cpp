@@ -19,10 +19,10 @@ struct Binding {
 TEST(InputMap, ProjectKeysPressTheirActions) {
     const InputMap map = InputMap::project_defaults();
     const Binding cases[] = {
-        {"steer_left", {SDLK_LEFT, true}},    {"steer_left", {SDLK_a, true}},
-        {"steer_right", {SDLK_RIGHT, true}},  {"steer_right", {SDLK_d, true}},
-        {"restart", {SDLK_r, true}},          {"ui_cancel", {SDLK_ESCAPE, true}},
-        {"throw_shield", {SDLK_SPACE, true}},
+        {"steer_left", {SDL_SCANCODE_LEFT, true}},    {"steer_left", {SDL_SCANCODE_A, true}},
+        {"steer_right", {SDL_SCANCODE_RIGHT, true}},  {"steer_right", {SDL_SCANCODE_D, true}},
+        {"restart", {SDL_SCANCODE_R, true}},          {"ui_cancel", {SDL_SCANCODE_ESCAPE, true}},
+        {"throw_shield", {SDL_SCANCODE_SPACE, true}},
     };
     for (const Binding& binding : cases) {
         EXPECT_TRUE(map.event_is_action_pressed(binding.key, binding.action)) << binding.action;
@@ -31,6 +31,30 @@ TEST(InputMap, ProjectKeysPressTheirActions) {
             if (std::string_view(other) == binding.action) continue;
             EXPECT_FALSE(map.event_is_action(binding.key, other)) << binding.action << " " << other;
         }
+    }
+}
+
+// What matters is where the key sits, not the letter the layout prints on it.
+TEST(InputMap, KeysBindByTheirPlaceOnAnyLayout) {
+    const InputMap map = InputMap::project_defaults();
+    const struct {
+        const char* layout;
+        SDL_Scancode place;
+        SDL_Keycode letter;
+        const char* action;
+        bool pressed;
+    } cases[] = {
+        {"persian A place gives sheen", SDL_SCANCODE_A, 0x0634, "steer_left", true},
+        {"persian D place gives yeh", SDL_SCANCODE_D, 0x06CC, "steer_right", true},
+        {"persian R place gives qaf", SDL_SCANCODE_R, 0x0642, "restart", true},
+        {"azerty Q place gives a", SDL_SCANCODE_Q, SDLK_a, "steer_left", false},
+        {"azerty A place gives q", SDL_SCANCODE_A, SDLK_q, "steer_left", true},
+        {"dvorak D place gives e", SDL_SCANCODE_D, SDLK_e, "steer_right", true},
+        {"dvorak O place gives r", SDL_SCANCODE_O, SDLK_r, "restart", false},
+    };
+    for (const auto& c : cases) {
+        const InputEventKey key(c.place, true, false, c.letter);
+        EXPECT_EQ(map.event_is_action_pressed(key, c.action), c.pressed) << c.layout;
     }
 }
 
@@ -58,10 +82,10 @@ TEST(InputMap, ControllerButtonsPressTheirActions) {
 
 TEST(InputMap, KeyRepeatCountsAsAPressOnlyWhenAllowed) {
     const InputMap map = InputMap::project_defaults();
-    const InputEventKey repeat(SDLK_r, true, true);
+    const InputEventKey repeat(SDL_SCANCODE_R, true, true);
     EXPECT_FALSE(map.event_is_action_pressed(repeat, "restart"));
     EXPECT_TRUE(map.event_is_action_pressed(repeat, "restart", true));
-    EXPECT_FALSE(map.event_is_action_pressed(InputEventKey(SDLK_r, false), "restart"));
+    EXPECT_FALSE(map.event_is_action_pressed(InputEventKey(SDL_SCANCODE_R, false), "restart"));
     EXPECT_FALSE(map.event_is_action_pressed(repeat, "no_such_action", true));
 }
 
@@ -93,21 +117,21 @@ TEST_F(InputState, StickStrengthIsAnalogueBeyondTheDeadZone) {
 }
 
 TEST_F(InputState, AnActionStaysHeldWhileAnyOfItsBindingsIs) {
-    send(InputEventKey(SDLK_LEFT, true));
-    send(InputEventKey(SDLK_a, true));
-    send(InputEventKey(SDLK_LEFT, false));
+    send(InputEventKey(SDL_SCANCODE_LEFT, true));
+    send(InputEventKey(SDL_SCANCODE_A, true));
+    send(InputEventKey(SDL_SCANCODE_LEFT, false));
     EXPECT_TRUE(input.is_action_pressed("steer_left"));
-    send(InputEventKey(SDLK_a, false));
+    send(InputEventKey(SDL_SCANCODE_A, false));
     EXPECT_FALSE(input.is_action_pressed("steer_left"));
 
-    send(InputEventKey(SDLK_RIGHT, true));
+    send(InputEventKey(SDL_SCANCODE_RIGHT, true));
     send(InputEventJoypadMotion(0, SDL_CONTROLLER_AXIS_LEFTX, 0.6f));
     send(InputEventJoypadMotion(0, SDL_CONTROLLER_AXIS_LEFTX, 0.0f));
     EXPECT_FLOAT_EQ(input.get_action_strength("steer_right"), 1.0f);
 }
 
 TEST_F(InputState, FocusLossReleasesEverythingAndTellsListeners) {
-    send(InputEventKey(SDLK_RIGHT, true));
+    send(InputEventKey(SDL_SCANCODE_RIGHT, true));
     send(InputEventJoypadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
     std::vector<Input::FocusLoss> heard;
     auto connection =
@@ -120,7 +144,7 @@ TEST_F(InputState, FocusLossReleasesEverythingAndTellsListeners) {
 
 TEST_F(InputState, HeldActionsFollowEventsEvenWhilePaused) {
     tree.set_paused(true);
-    send(InputEventKey(SDLK_RIGHT, true));
+    send(InputEventKey(SDL_SCANCODE_RIGHT, true));
     EXPECT_TRUE(input.is_action_pressed("steer_right"));
 }
 

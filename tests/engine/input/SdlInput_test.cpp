@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneTree.h"
@@ -13,6 +16,7 @@
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -40,10 +44,10 @@ struct SdlInputFixture : ::testing::Test {
 
     SdlInputFixture() { tree.input().set_view_size({720.0f, 1280.0f}); }
 
-    void key(SDL_Keycode code, bool down, bool repeat = false) {
+    void key(SDL_Scancode physical_key, bool down, bool repeat = false) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.keysym.sym = code;
+        event.key.keysym.scancode = physical_key;
         event.key.repeat = repeat ? 1 : 0;
         EXPECT_FALSE(sdl.handle_event(event));
     }
@@ -69,10 +73,10 @@ struct SdlInputFixture : ::testing::Test {
 };
 
 TEST_F(SdlInputFixture, KeysArriveWithRepeatMarkAndHoldTheirAction) {
-    key(SDLK_RIGHT, true);
+    key(SDL_SCANCODE_RIGHT, true);
     EXPECT_TRUE(tree.input().is_action_pressed("steer_right"));
-    key(SDLK_RIGHT, true, true);
-    key(SDLK_RIGHT, false);
+    key(SDL_SCANCODE_RIGHT, true, true);
+    key(SDL_SCANCODE_RIGHT, false);
     EXPECT_FALSE(tree.input().is_action_pressed("steer_right"));
     ASSERT_EQ(game.keys.size(), 3u);
     EXPECT_FALSE(game.keys[0].echo);
@@ -123,7 +127,7 @@ TEST_F(SdlInputFixture, FingersGetSmallIndicesAndViewPixelPositions) {
 TEST_F(SdlInputFixture, QuitAndFocusLossAreReported) {
     int lost = 0;
     auto connection = tree.input().focus_lost.connect([&](Input::FocusLoss) { ++lost; });
-    key(SDLK_LEFT, true);
+    key(SDL_SCANCODE_LEFT, true);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -156,7 +160,7 @@ TEST_F(SdlInputFixture, ControllerEventsDriveTheActions) {
     sdl.handle_event(button);
     EXPECT_TRUE(tree.input().is_action_pressed("ui_cancel"));
     // An unplugged controller lets go of what it held; the keyboard keeps its keys.
-    key(SDLK_d, true);
+    key(SDL_SCANCODE_D, true);
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = 12345;  // not one we opened: nothing to close
@@ -177,7 +181,7 @@ TEST_F(SdlInputFixture, ControllerEventsDriveTheActions) {
 TEST_F(SdlInputFixture, PollDrainsPushedEvents) {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
-    down.key.keysym.sym = SDLK_d;
+    down.key.keysym.scancode = SDL_SCANCODE_D;
     ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -185,6 +189,131 @@ TEST_F(SdlInputFixture, PollDrainsPushedEvents) {
     EXPECT_TRUE(sdl.poll());
     EXPECT_TRUE(tree.input().is_action_pressed("steer_right"));
     EXPECT_FALSE(sdl.poll());
+}
+
+// A controller of SDL's virtual joystick driver: SDL reports and updates it as it does a
+// real one. With `mapped`, it declares the standard controller layout (SDL maps it
+// itself); without, it is a plain joystick that needs a mapping.
+class VirtualPad {
+public:
+    explicit VirtualPad(bool mapped, bool rumbles = true) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = mapped ? SDL_CONTROLLER_AXIS_MAX : 3;
+        desc.nbuttons = mapped ? SDL_CONTROLLER_BUTTON_MAX : 4;
+        desc.vendor_id = 0x1209;
+        desc.product_id = mapped ? 0x0001 : 0x0002;
+        desc.name = mapped ? "Virtual pad" : "Virtual stick";
+        desc.userdata = this;
+        if (rumbles) desc.Rumble = &VirtualPad::rumble;
+        _index = SDL_JoystickAttachVirtualEx(&desc);
+        _joystick = SDL_JoystickOpen(_index);
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool attached() const { return _joystick != nullptr; }
+    SDL_JoystickID instance() const { return SDL_JoystickInstanceID(_joystick); }
+    std::string guid() const {
+        char text[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(_joystick), text, sizeof text);
+        return text;
+    }
+    void set_axis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(_joystick, axis, value); }
+    void unplug() {
+        if (!_joystick) return;
+        SDL_JoystickClose(_joystick);
+        SDL_JoystickDetachVirtual(_index);
+        _joystick = nullptr;
+    }
+
+    std::vector<std::pair<Uint16, Uint16>> rumbles;  // strong (low), weak (high)
+
+private:
+    static int SDLCALL rumble(void* self, Uint16 low, Uint16 high) {
+        static_cast<VirtualPad*>(self)->rumbles.emplace_back(low, high);
+        return 0;
+    }
+
+    int _index = -1;
+    SDL_Joystick* _joystick = nullptr;
+};
+
+struct Controllers : SdlInputFixture {
+    std::vector<std::pair<int, bool>> connections;
+    Signal<int, bool>::Connection listening = tree.input().joy_connection_changed.connect(
+        [this](int device, bool connected) { connections.emplace_back(device, connected); });
+
+    float right() { return tree.input().get_action_strength("steer_right"); }
+};
+
+TEST_F(Controllers, OnePluggedInWhileRunningSteersAndLetsGoWhenUnplugged) {
+    EXPECT_FALSE(sdl.poll());
+    ASSERT_EQ(sdl.controller_count(), 0u);
+    VirtualPad pad(true);
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    EXPECT_FALSE(sdl.poll());
+    ASSERT_EQ(sdl.controller_count(), 1u);
+    EXPECT_EQ(connections, (std::vector<std::pair<int, bool>>{{pad.instance(), true}}));
+
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    sdl.poll();
+    EXPECT_FLOAT_EQ(right(), 1.0f);
+
+    const SDL_JoystickID instance = pad.instance();
+    pad.unplug();
+    sdl.poll();
+    EXPECT_EQ(sdl.controller_count(), 0u);
+    EXPECT_FLOAT_EQ(right(), 0.0f) << "the stick was held right when it went";
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_EQ(connections.back(), std::make_pair(static_cast<int>(instance), false));
+}
+
+TEST_F(Controllers, RumbleReachesTheControllersThatHaveIt) {
+    VirtualPad rumbling(true);
+    VirtualPad still(true, false);
+    sdl.poll();
+    ASSERT_EQ(sdl.controller_count(), 2u);
+    tree.input().start_joy_vibration(0.25f, 1.0f, 0.4);
+    ASSERT_FALSE(rumbling.rumbles.empty());
+    EXPECT_EQ(rumbling.rumbles.front(), std::make_pair(Uint16{65535}, Uint16{16383}));
+    // Out-of-range strengths are clamped; no duration, no rumble.
+    rumbling.rumbles.clear();
+    tree.input().start_joy_vibration(2.0f, -1.0f, 0.1);
+    tree.input().start_joy_vibration(1.0f, 1.0f, 0.0);
+    EXPECT_EQ(rumbling.rumbles, (std::vector<std::pair<Uint16, Uint16>>{{0, 65535}}));
+}
+
+// SDL reads SDL_GAMECONTROLLERCONFIG when its controller subsystem starts, so the
+// mapping is in place before the input layer opens; the device is learnt first.
+TEST(ControllerMappings, OnesFromTheEnvironmentMakeAPlainJoystickAController) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    std::string guid;
+    {
+        const VirtualPad learn(false);
+        guid = learn.guid();
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "with a mapping" : "without a mapping");
+        std::optional<ScopedEnv> config;
+        if (mapped) {
+            config.emplace("SDL_GAMECONTROLLERCONFIG",
+                           guid + ",Virtual stick,a:b0,b:b1,start:b3,leftx:a2,lefty:a1,");
+        }
+        Clock clock{Clock::Mode::SIMULATED};
+        SceneTree tree{clock};
+        SdlInput sdl{tree};
+        VirtualPad stick(false);
+        ASSERT_TRUE(stick.attached()) << SDL_GetError();
+        sdl.poll();
+        EXPECT_EQ(sdl.controller_count(), mapped ? 1u : 0u);
+        stick.set_axis(2, -32768);  // the mapping's left stick, horizontal
+        sdl.poll();
+        EXPECT_FLOAT_EQ(tree.input().get_action_strength("steer_left"), mapped ? 1.0f : 0.0f);
+    }
 }
 
 }  // namespace

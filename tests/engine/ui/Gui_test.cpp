@@ -76,7 +76,7 @@ TEST_F(GuiFixture, AClickOnTheButtonPressesItAndNeverReachesTheGame) {
 TEST_F(GuiFixture, EventsBesideTheButtonAndKeysGoToTheGame) {
     click({199, 320}, {199, 320});
     click({300, 320}, {300, 320});  // the right edge lies outside
-    InputEventKey key(SDLK_ESCAPE, true);
+    InputEventKey key(SDL_SCANCODE_ESCAPE, true);
     tree.dispatch_input(key);
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(game.events, 5);
