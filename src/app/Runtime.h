@@ -16,6 +16,7 @@ class Renderer;
 class SdlInput;
 class Services;
 class UiRenderer;
+class WindowShortcuts;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
@@ -26,6 +27,8 @@ struct RuntimeOptions {
     // The sound card; otherwise the mixer runs unheard.
     bool audio_device = false;
     // The real clock; otherwise every iteration advances simulated time by one tick.
+    // On the real clock without a window the loop sleeps until the next tick is due,
+    // and quit requests (Ctrl+C) still arrive as platform events.
     bool real_time = false;
     // Seeds every clock-seeded generator, so a run repeats.
     std::optional<std::uint64_t> seed = {};
@@ -75,6 +78,7 @@ private:
     // Runs the ticks due and returns the frame's length in seconds.
     double _run_ticks();
     void _draw();
+    void _wait_for_next_tick();
     void _remove_scene();
 
     // Opened first: the device record names its GPU, and without a display nothing

@@ -98,6 +98,12 @@ void GameManager::_subscribe() {
     _connections.push_back(bus.shield_broken.connect([this] { _on_shield_broken(); }));
     _focus_connection =
         tree()->input().focus_lost.connect([this](Input::FocusLoss) { pause_game(); });
+    // A controller that drops out mid-run leaves the player with nothing to steer by.
+    _controller_connection =
+        tree()->input().joy_connection_changed.connect([this](int, bool connected) {
+            if (!connected) pause_game();
+        });
+    _booster_connection = player.boosted.connect([this] { _rumble(BOOSTER_RUMBLE); });
 }
 
 // --- Run operations.
@@ -184,6 +190,7 @@ void GameManager::_on_player_died() {
     signal_bus().run_ended.emit();
     audio_manager().play_sfx("hit");
     camera.add_shake(1.0f);
+    _rumble(DEATH_RUMBLE);
     Global& progress = global();
     progress.bank_coins(_run_coins);
     const int final_score = static_cast<int>(std::floor(_score));
@@ -250,6 +257,11 @@ void GameManager::_on_obstacle_smashed() {
 
 void GameManager::_on_shield_broken() {
     camera.add_shake(0.7f);
+    _rumble(SHIELD_BREAK_RUMBLE);
+}
+
+void GameManager::_rumble(const Rumble& rumble) {
+    tree()->input().start_joy_vibration(rumble.weak, rumble.strong, rumble.seconds);
 }
 
 // --- Key actions.

@@ -192,6 +192,7 @@ void Player::hit_booster() {
     set_linear_velocity(velocity);
     target_offset += (0.0 - target_offset) * 0.5;
     audio_manager().play_sfx("boost_pad");
+    boosted.emit();
 }
 
 bool Player::throw_shield() {

@@ -81,6 +81,8 @@ public:
     bool frame_synced() const { return _frame_synced; }
     // Emitted on a landing with its squash strength in [0.4, 1].
     Signal<double> landed;
+    // Emitted when a booster pad launches the ball.
+    Signal<> boosted;
 
 protected:
     void _ready() override;
