@@ -14,7 +14,6 @@
 class Renderer;
 class SdlInput;
 class Services;
-class WindowShortcuts;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
