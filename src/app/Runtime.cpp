@@ -11,6 +11,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UiRenderer.h"
 #include "services/Services.h"
 
 namespace {
@@ -58,8 +59,11 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
     }
     auto renderer = std::make_unique<GLRenderer>(*_window);
     if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
+    _ui_renderer = std::make_unique<UiRenderer>();
+    if (!_ui_renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", _ui_renderer->error().c_str());
+    renderer->set_overlay([this](glm::ivec2 size) { _ui_renderer->draw(_tree, size); });
     _renderer = std::move(renderer);
-    _input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
+    _sdl_input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
     _tree.root().add_child(std::make_unique<WindowShortcuts>(*_window, *_renderer));
 }
 
@@ -95,7 +99,7 @@ void Runtime::run_iteration() {
 }
 
 void Runtime::_poll_events() {
-    if (_input && _input->poll()) _tree.quit(0);
+    if (_sdl_input && _sdl_input->poll()) _tree.quit(0);
 }
 
 double Runtime::_run_ticks() {

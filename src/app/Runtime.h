@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Gui.h"
@@ -14,6 +15,7 @@
 class Renderer;
 class SdlInput;
 class Services;
+class UiRenderer;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
@@ -84,11 +86,14 @@ private:
     const bool _real_time;
     Clock _clock;
     SceneTree _tree;
+    Input _input{_tree};
     // Pointer events reach the UI's controls before the game.
     Gui _gui;
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<SdlInput> _input;
+    // Draws the UI over the 3D view; only with a window.
+    std::unique_ptr<UiRenderer> _ui_renderer;
+    std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
 };

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/WorldEnvironment.h"
@@ -93,7 +93,7 @@ void GameManager::_subscribe() {
     _connections.push_back(bus.player_died.connect([this] { _on_player_died(); }));
     _connections.push_back(bus.coin_picked.connect([this] { _on_coin_picked(); }));
     _powerup_connection =
-        bus.powerup_picked.connect([this](int type) { _on_powerup_picked(type); });
+        bus.powerup_picked.connect([this](PowerUp::Type type) { _on_powerup_picked(type); });
     _connections.push_back(bus.obstacle_smashed.connect([this] { _on_obstacle_smashed(); }));
     _connections.push_back(bus.shield_broken.connect([this] { _on_shield_broken(); }));
     _focus_connection =
@@ -223,19 +223,31 @@ void GameManager::_on_coin_picked() {
     signal_bus().coin_collected.emit(_run_coins);
 }
 
-void GameManager::_on_powerup_picked(int type) {
+namespace {
+// Each trap has its own sound; every good item plays "powerup".
+const char* pickup_sound(PowerUp::Type type) {
+    switch (type) {
+        case PowerUp::BLIND:
+            return "blind";
+        case PowerUp::INVERT:
+            return "invert";
+        case PowerUp::QUAKE:
+            return "quake";
+        case PowerUp::SHIELD:
+        case PowerUp::MAGNET:
+        case PowerUp::BOOST:
+            break;
+    }
+    return "powerup";
+}
+}  // namespace
+
+void GameManager::_on_powerup_picked(PowerUp::Type type) {
     if (state != State::PLAYING) return;
     player.apply_powerup(type);
-    static constexpr const char* TRAP_SOUNDS[] = {"blind", "invert", "quake"};
-    // Only the three traps: an unknown type plays the plain sound.
-    const bool negative = type >= PowerUp::BLIND && type <= PowerUp::QUAKE;
-    if (negative) {
-        audio_manager().play_sfx(TRAP_SOUNDS[type - PowerUp::BLIND]);
-        camera.add_shake(0.6f);
-    } else {
-        audio_manager().play_sfx("powerup");
-    }
-    powerup_applied.emit(static_cast<PowerUp::Type>(type));
+    audio_manager().play_sfx(pickup_sound(type));
+    if (PowerUp::is_negative(type)) camera.add_shake(0.6f);
+    powerup_applied.emit(type);
 }
 
 void GameManager::_on_obstacle_smashed() {

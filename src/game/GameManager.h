@@ -95,7 +95,7 @@ public:
     void _ensure_unpaused();
     void _on_player_died();
     void _on_coin_picked();
-    void _on_powerup_picked(int type);
+    void _on_powerup_picked(PowerUp::Type type);
     void _on_obstacle_smashed();
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
@@ -121,7 +121,7 @@ private:
     SceneTree::TimerId _result_timer = 0;
 
     std::vector<Signal<>::Connection> _connections;
-    Signal<int>::Connection _powerup_connection;
+    Signal<PowerUp::Type>::Connection _powerup_connection;
     Signal<Input::FocusLoss>::Connection _focus_connection;
     Signal<int, bool>::Connection _controller_connection;
     Signal<>::Connection _booster_connection;

@@ -40,6 +40,7 @@ struct Listener : Node {
 struct SdlInputFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     SdlInput sdl{tree};
     Listener& game = tree.root().create_child<Listener>();
 
@@ -256,6 +257,7 @@ TEST(ControllerMappings, OnesFromTheEnvironmentMakeAPlainJoystickAController) {
         }
         Clock clock{Clock::Mode::SIMULATED};
         SceneTree tree{clock};
+        Input input{tree};
         SdlInput sdl{tree};
         VirtualPad stick(false);
         ASSERT_TRUE(stick.attached()) << SDL_GetError();
