@@ -28,6 +28,7 @@ ScriptedModes::ScriptedModes(GameManager& game, const GameManager::Options& opti
       _headless(options.headless),
       _view(options.view),
       _window(options.window),
+      _output_folder(options.output_folder.empty() ? AssetRoot::path() : options.output_folder),
       _log(game, options.modes.has(RunMode::AUTOTEST)) {}
 
 ScriptedModes::~ScriptedModes() {
@@ -94,8 +95,7 @@ void ScriptedModes::_autotest_step() {
     }
     if (!_headless && (_autotest_tick == 100 || _autotest_tick == 250)) {
         const std::string name = "autotest_shot_" + std::to_string(_autotest_tick) + ".png";
-        _capture_view(name);
-        _log.autotest_screenshot((AssetRoot::path() / name).string());
+        _log.autotest_screenshot(_capture_view(name).string());
     }
     if (_game.state != GameManager::State::GAMEOVER) return;
     _autotest_over_ticks += 1;
@@ -124,11 +124,12 @@ void ScriptedModes::_autotest_pause() {
     });
 }
 
-void ScriptedModes::_capture_view(const std::string& file_name) {
-    if (!_view) return;
+std::filesystem::path ScriptedModes::_capture_view(const std::string& file_name) {
+    const std::filesystem::path path = _output_folder / file_name;
+    if (!_view) return path;
     // A capture that cannot be written is not reported.
-    if (const auto image = _view->capture())
-        image->save_png((AssetRoot::path() / file_name).string());
+    if (const auto image = _view->capture()) image->save_png(path.string());
+    return path;
 }
 
 // --- The shots.
@@ -141,7 +142,7 @@ void ScriptedModes::start_shots() {
 Task<> ScriptedModes::_run_shots() {
     SceneTree& tree = _tree();
     std::error_code ignored;
-    std::filesystem::create_directories(AssetRoot::path() / "shots", ignored);
+    std::filesystem::create_directories(_output_folder / "shots", ignored);
     if (_window) {
         _window->set_borderless(true);
         _window->set_position({0, 0});
@@ -199,6 +200,6 @@ Task<> ScriptedModes::_shot(const char* shot_name) {
     const std::optional<Image> image = _view ? _view->capture() : std::nullopt;
     if (!image) co_return;
     // A capture that cannot be written is not reported.
-    image->save_png((AssetRoot::path() / "shots" / (std::string(shot_name) + ".png")).string());
+    image->save_png((_output_folder / "shots" / (std::string(shot_name) + ".png")).string());
     _log.shots_saved(shot_name, image->width, image->height);
 }

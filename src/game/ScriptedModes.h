@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/SceneTree.h"
@@ -48,7 +49,8 @@ private:
     Task<> _run_shots();
     // Waits for the frame to be drawn, then captures it into shots/NAME.png.
     Task<> _shot(const char* shot_name);
-    void _capture_view(const std::string& file_name);
+    // Captures the view into the output folder; returns the file's path.
+    std::filesystem::path _capture_view(const std::string& file_name);
     SceneTree& _tree() const;
 
     GameManager& _game;
@@ -57,6 +59,7 @@ private:
     const bool _headless;
     Renderer* const _view;
     Window* const _window;
+    const std::filesystem::path _output_folder;
     const ScriptLog _log;
 
     int _autotest_tick = 0;

@@ -83,8 +83,8 @@ struct Startup {
             longest_backend_frame_ms = std::max(longest_backend_frame_ms, frame.judged_ms());
         }
         in_backend_part = online;
-        // A frame's pace, as a display's would set it.
-        if (real_time_pacing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Time for the network between frames, outside the frame that is measured.
+        if (pace_frames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     double seconds_to_menu() const {
         return std::chrono::duration<double>(Clock::now() - started).count();
@@ -104,7 +104,7 @@ struct Startup {
     std::vector<std::string> statuses;
     bool in_backend_part = false;
     double longest_backend_frame_ms = 0.0;
-    bool real_time_pacing = false;
+    bool pace_frames = false;
 };
 
 struct SyncCase {
@@ -228,9 +228,10 @@ TEST_P(BadBackend, NeverKeepsTheMenuLongerThanTheTimeOutNorStallsAFrame) {
     double best_longest_frame = 1e9;
     for (int attempt = 0; attempt < 3 && best_longest_frame >= 5.0; ++attempt) {
         const bool down = !GetParam().script;
-        Startup startup({.real_time = true, .api_timeout_seconds = TIMEOUT},
-                        down ? "https://127.0.0.1:1/api" : "");
-        startup.real_time_pacing = true;
+        // The requests and their time-out run on the wall clock, the frames on their
+        // own: the bar fills in 120 of them.
+        Startup startup({.api_timeout_seconds = TIMEOUT}, down ? "https://127.0.0.1:1/api" : "");
+        startup.pace_frames = true;
         if (GetParam().script) GetParam().script(startup.backend);
         // Signed in before: a refresh, then the sync's two requests, all bad.
         server_manager().access_token = "acc-old";
