@@ -58,8 +58,12 @@ int GlbWriter::_add_png_texture(const glm::vec4& color) {
             out->insert(out->end(), bytes, bytes + size);
         },
         &png, 2, 2, 4, pixels, 2 * 4);
-    const int view = _add_view(png.data(), png.size(), 0);
-    _json["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+    return add_texture(png, "image/png");
+}
+
+int GlbWriter::add_texture(const std::vector<std::uint8_t>& encoded, const char* mime_type) {
+    const int view = _add_view(encoded.data(), encoded.size(), 0);
+    _json["images"].push_back({{"bufferView", view}, {"mimeType", mime_type}});
     _json["textures"].push_back({{"source", _json["images"].size() - 1}});
     return static_cast<int>(_json["textures"].size()) - 1;
 }
@@ -138,14 +142,20 @@ void GlbWriter::add_root(int node) {
 }
 
 std::vector<std::uint8_t> GlbWriter::bytes() const {
+    return pack(document_text(), _bin);
+}
+
+std::string GlbWriter::document_text() const {
     nlohmann::json document = _json;
-    std::vector<std::uint8_t> bin = _bin;
-    while (bin.size() % 4 != 0)
-        bin.push_back(0);
-    if (!bin.empty() && !document.contains("buffers")) {
+    if (!_bin.empty() && !document.contains("buffers")) {
         document["buffers"] = nlohmann::json::array({{{"byteLength", _bin.size()}}});
     }
-    std::string text = document.dump();
+    return document.dump();
+}
+
+std::vector<std::uint8_t> GlbWriter::pack(std::string text, std::vector<std::uint8_t> bin) {
+    while (bin.size() % 4 != 0)
+        bin.push_back(0);
     while (text.size() % 4 != 0)
         text.push_back(' ');
     std::vector<std::uint8_t> out;
