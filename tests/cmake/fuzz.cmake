@@ -1,4 +1,4 @@
-# The config store's parser and the replay reader under libFuzzer. With
+# The config store's parser, the replay reader and the model loader under libFuzzer. With
 # -DZARVEL_FUZZ=ON and clang as the compiler the targets join this build; `make test`
 # always runs a short bounded session of each, built with clang in a directory of its own.
 if(ZARVEL_FUZZ)
@@ -31,6 +31,21 @@ if(ZARVEL_FUZZ_CLANGXX)
             -DMAX_LEN=16384
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
     set_tests_properties(ReplayFuzz.BoundedRun PROPERTIES TIMEOUT 600)
+    # The model loader, images included, from seeds that the test support writes.
+    add_executable(write_model_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/write_model_seeds.cpp)
+    target_link_libraries(write_model_seeds PRIVATE zarvel_test_support)
+    add_test(NAME GltfLoaderFuzz.BoundedRun
+        COMMAND ${CMAKE_COMMAND}
+            -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+            -DBUILD_DIR=${CMAKE_BINARY_DIR}/fuzz-run-model
+            -DCLANGXX=${ZARVEL_FUZZ_CLANGXX}
+            -DTARGET=GltfLoader_fuzz
+            -DSEED_WRITER=$<TARGET_FILE:write_model_seeds>
+            -DSEEDS=${CMAKE_BINARY_DIR}/fuzz-run-model/seeds
+            -DSECONDS=20
+            -DMAX_LEN=65536
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
+    set_tests_properties(GltfLoaderFuzz.BoundedRun PROPERTIES TIMEOUT 600)
 else()
     message(WARNING "clang++ not found: the fuzz runs are not registered")
 endif()

@@ -1,5 +1,7 @@
 #include "support/ModelFixtures.h"
 
+#include <stb_image_write.h>
+
 #include <array>
 #include <glm/gtc/constants.hpp>
 #include <string>
@@ -130,6 +132,52 @@ GlbWriter no_mesh() {
     GlbWriter writer;
     writer.add_root(writer.add_node({"Empty"}));
     return writer;
+}
+
+namespace {
+
+std::vector<std::uint8_t> jpeg_bytes() {
+    std::vector<std::uint8_t> pixels(8 * 8 * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 7);
+    std::vector<std::uint8_t> jpeg;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            out->insert(out->end(), bytes, bytes + size);
+        },
+        &jpeg, 8, 8, 3, pixels.data(), 90);
+    return jpeg;
+}
+
+GlbWriter jpeg_textured(const std::vector<std::uint8_t>& jpeg) {
+    GlbWriter writer;
+    const int texture = writer.add_texture(jpeg, "image/jpeg");
+    writer.json()["materials"].push_back(
+        {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", texture}}}}},
+         {"emissiveTexture", {{"index", texture}}}});
+    GlbWriter::NodeSpec node{"Box", writer.add_box_mesh({}, glm::vec3(1), 0)};
+    writer.add_root(writer.add_node(node));
+    return writer;
+}
+
+}  // namespace
+
+GlbWriter jpeg_texture() {
+    return jpeg_textured(jpeg_bytes());
+}
+
+std::vector<std::uint8_t> overfull_jpeg_huffman_table() {
+    std::vector<std::uint8_t> jpeg = jpeg_bytes();
+    // The first table (FF C4, a length of two bytes, class and id): its 16 counts.
+    for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+        if (jpeg[at] != 0xFF || jpeg[at + 1] != 0xC4) continue;
+        for (std::size_t count = 0; count < 16; ++count)
+            jpeg[at + 5 + count] = 17;
+        break;
+    }
+    return jpeg_textured(jpeg).bytes();
 }
 
 GlbWriter nested() {

@@ -18,6 +18,8 @@ GlbWriter emissive_texture();
 GlbWriter emissive_plain();
 // One node and no mesh.
 GlbWriter no_mesh();
+// A box whose base colour and emission come from one 8 × 8 JPEG.
+GlbWriter jpeg_texture();
 // "Base" (mesh 2 × 1 × 2 at the origin) holding "Arm" at (0, 1, 0), turned 90° about Y,
 // scale 2, holding "Tip" (mesh 0.5 box) at (1, 0, 0).
 GlbWriter nested();
@@ -44,6 +46,9 @@ std::vector<std::uint8_t> primitives_sharing_vertices(int vertices, int primitiv
 // A box with a texture of `side` × `side` black pixels, as a PNG that compresses to
 // about 1/160 of what it decodes to (a few MB for 16384, a gigabyte decoded).
 std::vector<std::uint8_t> square_texture(int side);
+// jpeg_texture() with a Huffman table that claims more than the 256 codes a table can
+// hold.
+std::vector<std::uint8_t> overfull_jpeg_huffman_table();
 // A PNG of `side` × `side` RGBA pixels, all zero.
 std::vector<std::uint8_t> zero_png(int side);
 
