@@ -51,13 +51,7 @@ int GlbWriter::_add_png_texture(const glm::vec4& color) {
             pixels[p * 4 + c] = static_cast<std::uint8_t>(color[c] * 255.0f);
     }
     std::vector<std::uint8_t> png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* bytes = static_cast<const std::uint8_t*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &png, 2, 2, 4, pixels, 2 * 4);
+    stbi_write_png_to_func(append_to, &png, 2, 2, 4, pixels, 2 * 4);
     return add_texture(png, "image/png");
 }
 
@@ -184,4 +178,10 @@ void GlbWriter::save_bytes(const std::filesystem::path& path,
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+void GlbWriter::append_to(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }

@@ -53,6 +53,9 @@ public:
     void save(const std::filesystem::path& path) const;
     static void save_bytes(const std::filesystem::path& path,
                            const std::vector<std::uint8_t>& bytes);
+    // For stb_image_write's *_to_func writers: appends to the std::vector<std::uint8_t>
+    // that `context` points to.
+    static void append_to(void* context, void* data, int size);
 
 private:
     int _add_view(const void* data, std::size_t size, int target);

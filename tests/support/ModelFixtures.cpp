@@ -141,13 +141,7 @@ std::vector<std::uint8_t> jpeg_bytes() {
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>(i * 7);
     std::vector<std::uint8_t> jpeg;
-    stbi_write_jpg_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* bytes = static_cast<const std::uint8_t*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &jpeg, 8, 8, 3, pixels.data(), 90);
+    stbi_write_jpg_to_func(GlbWriter::append_to, &jpeg, 8, 8, 3, pixels.data(), 90);
     return jpeg;
 }
 
