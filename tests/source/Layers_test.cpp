@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Layer {
-    const char* name;
+struct Layer : NamedCase<Layer> {
     const char* folder;                // below src/
     std::vector<std::string> allowed;  // folders below src/ that it may include from
 };
@@ -67,14 +68,13 @@ TEST_P(LayerIncludes, PointOnlyDownward) {
                                << ::testing::PrintToString(layer.allowed) << ":" << listing;
 }
 
-INSTANTIATE_TEST_SUITE_P(Source, LayerIncludes,
-                         ::testing::Values(Layer{"EngineCore", "engine/core", {"engine/core/"}},
-                                           Layer{"Engine", "engine", {"engine/"}},
-                                           Layer{"Services", "services", {"engine/", "services/"}},
-                                           Layer{"Game", "game", {"engine/", "services/", "game/"}},
-                                           Layer{"App", "app", {"engine/", "services/", "app/"}}),
-                         [](const ::testing::TestParamInfo<Layer>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Source, LayerIncludes,
+    ::testing::Values(Layer{"EngineCore", "engine/core", {"engine/core/"}},
+                      Layer{"Engine", "engine", {"engine/"}},
+                      Layer{"Services", "services", {"engine/", "services/"}},
+                      Layer{"Game", "game", {"engine/", "services/", "game/"}},
+                      Layer{"App", "app", {"engine/", "services/", "game/", "app/"}}),
+    CaseName());
 
 }  // namespace
