@@ -8,6 +8,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UiRenderer.h"
 #include "services/Services.h"
 
 namespace {
@@ -54,6 +55,9 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
     }
     auto renderer = std::make_unique<GLRenderer>(*_window);
     if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
+    _ui_renderer = std::make_unique<UiRenderer>();
+    if (!_ui_renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", _ui_renderer->error().c_str());
+    renderer->set_overlay([this](glm::ivec2 size) { _ui_renderer->draw(_tree, size); });
     _renderer = std::move(renderer);
     _input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
 }

@@ -13,6 +13,7 @@
 
 class Renderer;
 class SdlInput;
+class UiRenderer;
 class Services;
 
 // How one Runtime is put together.
@@ -86,6 +87,8 @@ private:
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
+    // Draws the UI over each frame of the GL renderer; goes before it.
+    std::unique_ptr<UiRenderer> _ui_renderer;
     std::unique_ptr<SdlInput> _input;
     std::optional<double> _last_frame_time;
 };

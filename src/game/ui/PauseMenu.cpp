@@ -4,8 +4,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 
-PauseMenu::PauseMenu() : Control("PauseMenu") {
-    set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+PauseMenu::PauseMenu() : CenteredPanel("PauseMenu", {0.02f, 0.03f, 0.09f, 0.6f}, 420.0f) {
+    add_title("مکث");
+    add_button("ادامه", resume_pressed);
+    add_button("شروع دوباره", restart_pressed);
+    add_button("منوی اصلی", menu_pressed);
     hide();
 }
 
