@@ -1,126 +1,133 @@
-// Zarvel: the command line into typed options, then one Runtime runs the main scene.
-// docs/update-order.md lists what one loop iteration does, in order.
+// Zarvel: the command line into typed options, the resource root, then one Runtime
+// runs the main scene. docs/update-order.md lists what one loop iteration does.
 #include <SDL.h>
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Runtime.h"
+#include "engine/assets/AssetRoot.h"
 #include "game/GameManager.h"
-#include "game/RunModes.h"
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: zarvel [--headless] [--seed N] [--autotest | --soak | --shots]";
+constexpr const char* APP_NAME = "zarvel";
 
-struct LaunchOptions {
-    bool headless = false;
-    std::optional<std::uint64_t> seed;
-    RunModes modes;
-};
-
-std::optional<std::uint64_t> parse_seed(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-std::optional<RunMode> parse_mode(std::string_view arg) {
-    if (arg == "--autotest") return RunMode::AUTOTEST;
-    if (arg == "--soak") return RunMode::SOAK;
-    if (arg == "--shots") return RunMode::SHOTS;
-    return std::nullopt;
-}
-
-// Returns the options, or the exit status when the program should stop at once.
-std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_status) {
-    LaunchOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (const std::optional<RunMode> mode = parse_mode(arg)) {
-            options.modes.add(*mode);
-        } else if (arg == "--seed" || arg.starts_with("--seed=")) {
-            const bool inline_value = arg.starts_with("--seed=");
-            if (!inline_value && i + 1 >= argc) {
-                std::fprintf(stderr, "zarvel: --seed needs a number\n%s\n", USAGE);
-                exit_status = 2;
-                return std::nullopt;
-            }
-            const std::string_view text =
-                inline_value ? arg.substr(7) : std::string_view(argv[++i]);
-            options.seed = parse_seed(text);
-            if (!options.seed) {
-                std::fprintf(stderr, "zarvel: --seed takes a whole number from 0 to %llu\n%s\n",
-                             static_cast<unsigned long long>(UINT64_MAX), USAGE);
-                exit_status = 2;
-                return std::nullopt;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", USAGE);
-            exit_status = 0;
-            return std::nullopt;
-        } else {
-            std::fprintf(stderr, "zarvel: unknown option \"%.64s\"\n%s\n", argv[i], USAGE);
-            exit_status = 2;
-            return std::nullopt;
-        }
+// The resource root: ZARVEL_DATA_DIR, the installed data beside the program, or the
+// source tree of the build the program runs from.
+void find_resource_root() {
+    const AssetRoot::Search search = AssetRoot::search_for(APP_NAME);
+    const std::filesystem::path root = AssetRoot::locate(search, APP_NAME);
+    if (!root.empty()) {
+        AssetRoot::set_path(root);
+        return;
     }
-    return options;
+    const std::filesystem::path installed = search.executable_folder / ".." / "share" / APP_NAME;
+    AssetRoot::set_path(installed.lexically_normal());
+    std::printf(
+        "zarvel: no data folder at %s (set ZARVEL_DATA_DIR to one); the game uses its "
+        "built-in shapes and the system's fonts.\n",
+        AssetRoot::path().c_str());
 }
 
-bool display_available() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+// Only drivers that show a window on the display the environment names: a display
+// that cannot be opened ends the start-up rather than drawing nowhere. SDL_VIDEODRIVER
+// names the driver itself.
+std::vector<std::string> video_drivers() {
+    if (!environment("SDL_VIDEODRIVER").empty()) return {};
+    std::vector<std::string> drivers;
+    if (!environment("WAYLAND_DISPLAY").empty()) drivers.emplace_back("wayland");
+    if (!environment("DISPLAY").empty()) drivers.emplace_back("x11");
+    return drivers;
+}
+
+// The display that could not be opened, as the user would name it.
+std::string display_name() {
+    if (const std::string driver = environment("SDL_VIDEODRIVER"); !driver.empty()) {
+        return "of the video driver \"" + driver + "\"";
+    }
+    std::string name;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const std::string value = environment(variable);
+        if (!value.empty()) name += (name.empty() ? "" : " or ") + ("\"" + value + "\"");
+    }
+    return name;
 }
 
 RuntimeOptions runtime_options(const LaunchOptions& options) {
     const bool windowed = !options.headless;
-    return RuntimeOptions{
-        .window = windowed, .audio_device = windowed, .real_time = windowed, .seed = options.seed};
+    // Headless without a scripted mode is the normal game, at the pace of the clock.
+    const bool real_time = windowed || !options.modes.any();
+    RuntimeOptions runtime{
+        .window = windowed, .audio_device = windowed, .real_time = real_time, .seed = options.seed};
+    runtime.window_options.fullscreen = options.fullscreen;
+    runtime.window_options.video_drivers = video_drivers();
+    return runtime;
 }
 
 int run(const LaunchOptions& options) {
-    constexpr const char* NO_DISPLAY =
-        "zarvel: no display to open a window on; run with --headless";
-    if (!options.headless && !display_available()) {
-        std::fprintf(stderr, "%s\n", NO_DISPLAY);
+    if (!options.headless && display_name().empty()) {
+        std::fprintf(stderr, "zarvel: no display to open a window on; run with --headless\n");
         return 1;
+    }
+    const bool paced_headless = options.headless && !options.modes.any();
+    if (paced_headless) {
+        std::printf(
+            "zarvel: headless without a scripted mode: the normal game at real time, "
+            "until stopped (Ctrl+C)\n");
+        std::fflush(stdout);
     }
     std::string error;
     std::unique_ptr<Runtime> runtime = Runtime::create(runtime_options(options), error);
     if (!runtime) {
-        std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY, error.c_str());
+        std::fprintf(stderr,
+                     "zarvel: cannot open a window on the display %s (%s); run with --headless\n",
+                     display_name().c_str(), error.c_str());
         return 1;
     }
-    runtime->root().add_child(std::make_unique<GameManager>(GameManager::Options{
-        .modes = options.modes, .headless = options.headless, .view = &runtime->renderer()}));
-    return runtime->run();
+    const std::filesystem::path output_folder =
+        options.headless ? std::filesystem::path() : AssetRoot::output_folder(APP_NAME);
+    runtime->root().add_child(
+        std::make_unique<GameManager>(GameManager::Options{.modes = options.modes,
+                                                           .headless = options.headless,
+                                                           .view = &runtime->renderer(),
+                                                           .output_folder = output_folder}));
+    const double started = runtime->clock().now();
+    const int status = runtime->run();
+    if (paced_headless) {
+        std::printf("zarvel: stopped after %llu ticks and %llu frames in %.2f s\n",
+                    static_cast<unsigned long long>(runtime->tree().ticks_run()),
+                    static_cast<unsigned long long>(runtime->tree().frames_run()),
+                    runtime->clock().now() - started);
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int exit_status = 0;
-    const std::optional<LaunchOptions> options = parse_arguments(argc, argv, exit_status);
-    if (!options) return exit_status;
+    const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* exit = std::get_if<CommandLine::Exit>(&parsed)) {
+        std::fputs(exit->text.c_str(), exit->status == 0 ? stdout : stderr);
+        return exit->status;
+    }
+    const LaunchOptions& options = std::get<LaunchOptions>(parsed);
+    find_resource_root();
     try {
-        const int status = run(*options);
-        if (!options->headless) SDL_Quit();
+        const int status = run(options);
+        SDL_Quit();
         return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zarvel: %s\n", error.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -42,12 +43,24 @@ public:
     static constexpr double MAX_ENDLESS_SPEED = 18.0;
     static constexpr double ENDLESS_RAMP_SCORE = 600.0;
 
+    // What a game controller feels: its weak and strong motors in [0, 1], and how long.
+    struct Rumble {
+        float weak;
+        float strong;
+        double seconds;
+    };
+    static constexpr Rumble DEATH_RUMBLE{0.6f, 1.0f, 0.45};
+    static constexpr Rumble SHIELD_BREAK_RUMBLE{0.8f, 0.3f, 0.25};
+    static constexpr Rumble BOOSTER_RUMBLE{0.5f, 0.15f, 0.3};
+
     struct Options {
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
         // The view that the scripted modes capture.
         Renderer* view = nullptr;
+        // Where their screenshots go; empty: the resource root.
+        std::filesystem::path output_folder = {};
     };
 
     GameManager();
@@ -92,7 +105,7 @@ public:
     void _ensure_unpaused();
     void _on_player_died();
     void _on_coin_picked();
-    void _on_powerup_picked(int type);
+    void _on_powerup_picked(PowerUp::Type type);
     void _on_obstacle_smashed();
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
@@ -117,6 +130,7 @@ private:
     void _subscribe();
     void _run_loop(double delta);
     void _show_result(int final_score, bool is_record);
+    void _rumble(const Rumble& rumble);
     void _build_environment();
     // The error names the layout and the widget when a screen cannot be built.
     std::optional<std::string> _build_ui();
@@ -129,6 +143,8 @@ private:
     TweenHandle _flash_tween;
 
     std::vector<Signal<>::Connection> _connections;
-    Signal<int>::Connection _powerup_connection;
+    Signal<PowerUp::Type>::Connection _powerup_connection;
     Signal<Input::FocusLoss>::Connection _focus_connection;
+    Signal<int, bool>::Connection _controller_connection;
+    Signal<>::Connection _booster_connection;
 };

@@ -20,6 +20,16 @@ if(ZARVEL_FUZZ_CLANGXX)
             -DSECONDS=20
             -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
     set_tests_properties(ConfigFileFuzz.BoundedRun PROPERTIES TIMEOUT 600)
+    add_test(NAME RequestBodyFuzz.BoundedRun
+        COMMAND ${CMAKE_COMMAND}
+            -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+            -DBUILD_DIR=${CMAKE_BINARY_DIR}/fuzz-run-request
+            -DCLANGXX=${ZARVEL_FUZZ_CLANGXX}
+            -DTARGET=RequestBody_fuzz
+            -DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/request_corpus
+            -DSECONDS=20
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake)
+    set_tests_properties(RequestBodyFuzz.BoundedRun PROPERTIES TIMEOUT 600)
     add_test(NAME ReplayFuzz.BoundedRun
         COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/fuzz

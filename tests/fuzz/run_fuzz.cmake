@@ -1,6 +1,9 @@
 # Configures and builds a fuzz target (TARGET, by default the config parser's) with
 # clang in its own build directory, then runs it for a bounded time on a copy of the
 # committed seed corpus. Any crash, leak or sanitizer report fails the test.
+if(NOT DEFINED TARGET)
+    set(TARGET ConfigFile_fuzz)
+endif()
 foreach(required SOURCE_DIR BUILD_DIR CLANGXX SEEDS SECONDS)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "run_fuzz.cmake needs -D${required}=...")

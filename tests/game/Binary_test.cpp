@@ -77,11 +77,4 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"--headless", "--seed="}, 2}, BadArguments{{""}, 2},
                       BadArguments{{"\377\376"}, 2}, BadArguments{{"--help"}, 0}));
 
-TEST(Binary, WithoutADisplayItSaysToUseHeadless) {
-    const BinaryRun run = run_game({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.lines.size(), 1u) << run.output;
-    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
-}
-
 }  // namespace

@@ -223,12 +223,12 @@ TEST_F(GameFixture, FocusLossPausesOnlyARun) {
 TEST_F(GameFixture, CoinsAndItemsOutsideARunAreIgnored) {
     game._on_player_died();
     signal_bus().coin_picked.emit();
-    signal_bus().powerup_picked.emit(2);
+    signal_bus().powerup_picked.emit(PowerUp::BOOST);
     EXPECT_EQ(game._run_coins, 0);
     EXPECT_EQ(ball.boost_time_left, 0.0);
     game.start_endless();
     signal_bus().coin_picked.emit();
-    signal_bus().powerup_picked.emit(2);
+    signal_bus().powerup_picked.emit(PowerUp::BOOST);
     EXPECT_EQ(game._run_coins, 1);
     EXPECT_EQ(ball.boost_time_left, Player::BOOST_DURATION);
 }

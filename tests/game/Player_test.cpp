@@ -221,8 +221,8 @@ TEST_F(BallFixture, FrozenBallKeepsItsTimersClockAndAirTime) {
 TEST_F(BallFixture, ResetStopsTheBallFrozenAtTheSpawnWithEffectsCleared) {
     ball.set_linear_velocity({3, 1, -9});
     ball.target_offset = 4.0;
-    ball.apply_powerup(0);
-    ball.apply_powerup(5);
+    ball.apply_powerup(PowerUp::SHIELD);
+    ball.apply_powerup(PowerUp::QUAKE);
     scene.run_ticks(2);
     ball.reset_state({0, 0.6f, 0});
     EXPECT_TRUE(ball.frozen());

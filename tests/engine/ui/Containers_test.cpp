@@ -23,6 +23,7 @@ namespace {
 struct Layout : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     CanvasLayer& layer = tree.root().create_child<CanvasLayer>("UI");
     Control& root = layer.create_child<Control>("Root");

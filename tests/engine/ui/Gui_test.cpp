@@ -28,6 +28,7 @@ struct Counter : Node {
 struct GuiFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     Counter& game = tree.root().create_child<Counter>();
     Node& layer = tree.root().create_child<Node>("UI");
@@ -188,6 +189,7 @@ TEST_F(GuiFixture, ACapturedButtonFreedBeforeTheReleaseIsForgotten) {
 struct ScaledGui : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     Counter& game = tree.root().create_child<Counter>();
     CanvasLayer& layer = tree.root().create_child<CanvasLayer>("UI");

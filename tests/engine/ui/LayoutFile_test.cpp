@@ -36,6 +36,7 @@ constexpr const char* SCORE_LAYOUT = R"({
 struct LayoutTest : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Control& root = tree.root().create_child<CanvasLayer>("UI").create_child<Control>("HUD");
 
     LayoutTest() { tree.input().set_view_size({1280.0f, 720.0f}); }
@@ -91,6 +92,7 @@ class BrokenLayouts : public ::testing::TestWithParam<BadLayout> {};
 TEST_P(BrokenLayouts, AreRefusedWithTheFileAndTheEntry) {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Control& root = tree.root().create_child<Control>("HUD");
     const auto error = LayoutFile::load_text(GetParam().text, "scenes/ui/HUD.json", root);
     ASSERT_TRUE(error.has_value());

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CenterContainer.h"
 #include "engine/ui/ColorRect.h"
@@ -19,6 +20,7 @@ namespace {
 struct UiDrawing : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     CanvasLayer& layer = tree.root().create_child<CanvasLayer>("UI");
 

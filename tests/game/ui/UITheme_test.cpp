@@ -88,6 +88,7 @@ TEST_F(UIThemeTest, APanelBoxGlowsInItsBorderColourUnlessAskedNotTo) {
 TEST_F(UIThemeTest, ADisabledButtonIsDimAndDoesNotLightUpUnderThePointer) {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     tree.input().set_view_size({1280.0f, 720.0f});
     Button& button = tree.root().create_child<Button>("Buy", "خرید — 110");
