@@ -1,8 +1,8 @@
 #include "game/ui/PauseMenu.h"
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
-#include "engine/core/InputEvent.h"
 
 PauseMenu::PauseMenu() : CenteredPanel("PauseMenu", {0.02f, 0.03f, 0.09f, 0.6f}, 420.0f) {
     add_title("مکث");

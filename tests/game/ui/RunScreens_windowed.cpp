@@ -7,6 +7,7 @@
 
 #include "app/Runtime.h"
 #include "engine/core/Clock.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CanvasMaterial.h"
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, RunScreens,
 TEST(BlindVignette, ClosesInAroundAPointBelowTheCentreAndNeverGoesBlack) {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     auto& layer = tree.root().create_child<CanvasLayer>("UI");
     auto& white = layer.create_child<ColorRect>("White", glm::vec4(1.0f));
