@@ -69,17 +69,38 @@ private:
     GameManager* _game = nullptr;
 };
 
-void BM_UiPass(benchmark::State& state) {
+// The running game in a window, or null with the benchmark skipped when there is no
+// display.
+std::unique_ptr<WindowedGame> open_game(benchmark::State& state) {
     std::string error;
-    WindowedGame windowed(error);
-    if (!windowed.ok()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Runtime& runtime = windowed.runtime();
+    auto windowed = std::make_unique<WindowedGame>(error);
+    if (windowed->ok()) return windowed;
+    state.SkipWithError(error.c_str());
+    return nullptr;
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Microseconds that `work` and the rasteriser's work it queued take.
+template <typename Work>
+double timed(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    glFinish();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_UiPass(benchmark::State& state) {
+    const auto windowed = open_game(state);
+    if (!windowed) return;
+    Runtime& runtime = windowed->runtime();
     for (int i = 0; i < 10; ++i)
         runtime.run_iteration();
-    windowed.show(static_cast<int>(state.range(0)));
+    windowed->show(static_cast<int>(state.range(0)));
     // A UI renderer of its own, drawing straight into the window.
     UiRenderer ui;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -108,24 +129,15 @@ BENCHMARK(BM_UiPass)
 
 // The whole frame of the game's loop (ticks, 3D, UI, swap) with the HUD of a run and
 // with it hidden, in turns, so both see the same machine: the medians of each and
-// what the HUD adds.
+// their ratio.
 void BM_GameFrameWithAndWithoutHud(benchmark::State& state) {
-    std::string error;
-    WindowedGame windowed(error);
-    if (!windowed.ok()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Runtime& runtime = windowed.runtime();
+    const auto windowed = open_game(state);
+    if (!windowed) return;
     const auto frame = [&](int screens) {
-        windowed.show(screens);
-        const auto start = std::chrono::steady_clock::now();
-        runtime.run_iteration();
-        glFinish();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        if (windowed.game().state != GameManager::State::PLAYING) windowed.game().start_endless();
-        return took.count();
+        windowed->show(screens);
+        const double took = timed([&] { windowed->runtime().run_iteration(); });
+        if (windowed->game().state != GameManager::State::PLAYING) windowed->game().start_endless();
+        return took / 1000.0;
     };
     for (int i = 0; i < 10; ++i)
         frame(i % 2 ? HUD_RUN : NOTHING);
@@ -134,59 +146,39 @@ void BM_GameFrameWithAndWithoutHud(benchmark::State& state) {
         with_hud.push_back(frame(HUD_RUN));
         without_hud.push_back(frame(NOTHING));
     }
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
     state.counters["with_hud_ms"] = median(with_hud);
     state.counters["without_hud_ms"] = median(without_hud);
     state.counters["ratio"] = median(with_hud) / median(without_hud);
 }
 BENCHMARK(BM_GameFrameWithAndWithoutHud)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The UI pass with the HUD and the UI pass of an empty layer but one small box (what
-// any drawing at all costs the rasteriser), in turns.
+// The UI pass with the HUD and, in turns, the pass of one small box: what any drawing
+// at all costs the rasteriser.
 void BM_UiPassAgainstOneBox(benchmark::State& state) {
-    std::string error;
-    WindowedGame windowed(error);
-    if (!windowed.ok()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Runtime& runtime = windowed.runtime();
+    const auto windowed = open_game(state);
+    if (!windowed) return;
+    Runtime& runtime = windowed->runtime();
     for (int i = 0; i < 10; ++i)
         runtime.run_iteration();
-    windowed.show(HUD_RUN);
+    windowed->show(HUD_RUN);
     UiRenderer ui;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, VIEW.x, VIEW.y);
     GlyphAtlas no_glyphs;
     Canvas one_box(no_glyphs);
-    const auto pass = [&](bool hud) {
-        const auto start = std::chrono::steady_clock::now();
-        if (hud) {
-            ui.draw(runtime.tree(), VIEW);
-        } else {
-            ui.draw(one_box, VIEW, 0.0f);
-        }
-        glFinish();
-        const std::chrono::duration<double, std::micro> took =
-            std::chrono::steady_clock::now() - start;
-        return took.count();
-    };
     one_box.begin(glm::vec2(VIEW));
     one_box.draw_rect({{10, 10}, {20, 20}}, glm::vec4(1.0f));
-    for (int i = 0; i < 10; ++i)
-        pass(i % 2);
+    const auto hud_pass = [&] { ui.draw(runtime.tree(), VIEW); };
+    const auto box_pass = [&] { ui.draw(one_box, VIEW, 0.0f); };
+    for (int i = 0; i < 5; ++i) {
+        timed(hud_pass);
+        timed(box_pass);
+    }
     std::vector<double> hud, box;
     for (auto _ : state) {
-        hud.push_back(pass(true));
-        box.push_back(pass(false));
+        hud.push_back(timed(hud_pass));
+        box.push_back(timed(box_pass));
     }
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
     state.counters["hud_us"] = median(hud);
     state.counters["one_box_us"] = median(box);
 }
