@@ -18,6 +18,7 @@
 #include "services/Services.h"
 #include "services/SignalBus.h"
 #include "support/HeadlessScene.h"
+#include "support/RunBinary.h"
 #include "support/SyntheticInput.h"
 #include "support/TempDir.h"
 
@@ -211,6 +212,18 @@ TEST_P(BrokenHudLayout, EndsTheStartUpWithOneLineAndStatusOne) {
     EXPECT_EQ(errors, std::string("zarvel: ") + GetParam().line + "\n");
     EXPECT_TRUE(scene.tree.quit_requested());
     EXPECT_EQ(scene.runtime.run(), 1);
+}
+
+TEST_P(BrokenHudLayout, EndsTheProgramWithThatLineOnItsErrorOutput) {
+    TempDir data;
+    std::filesystem::create_directories(data.path() / "scenes/ui");
+    if (GetParam().text) std::ofstream(data.path() / "scenes/ui/HUD.json") << GetParam().text;
+    RunOptions options;
+    options.set_env = {{"ZARVEL_DATA_DIR", data.path().string()}};
+    const BinaryRun run = run_binary({"--headless", "--autotest"}, options);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, std::string("zarvel: ") + GetParam().line + "\n");
+    EXPECT_EQ(run.output.find("[autotest]"), std::string::npos);  // nothing ran
 }
 
 INSTANTIATE_TEST_SUITE_P(
