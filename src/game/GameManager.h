@@ -3,17 +3,24 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
+#include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/PowerUp.h"
 #include "game/RunModes.h"
+#include "game/ui/HUD.h"
 
 class CameraController;
 class CanvasLayer;
+class CanvasMaterial;
+class ColorRect;
+class GameOverScreen;
 class InputController;
 class MainMenu;
 class PauseMenu;
@@ -79,10 +86,11 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
-    // The UI layer over the 3D view, and the screens it owns.
-    CanvasLayer* _ui_layer = nullptr;
+    // The screens, owned through the UI layer.
+    HUD* hud = nullptr;
     MainMenu* main_menu = nullptr;
     PauseMenu* pause_menu = nullptr;
+    GameOverScreen* game_over_screen = nullptr;
 
     void start_endless();
     void go_to_menu();
@@ -103,7 +111,7 @@ public:
     // record and coins.
     Signal<int, int, bool, int> result_shown;
 
-    // The start-up sequence of normal play while it lives; null in the other starts.
+    // The start-up sequence of normal play; null in every other start.
     StartupSequence* startup() const { return _startup.get(); }
 
     // --- Private operations, open to the scripted modes and the tests.
@@ -116,6 +124,14 @@ public:
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
     bool _shots_allow_death = false;
+    // The effect bars and the blind overlay's strength from the ball's effects.
+    void _update_powerup_hud();
+    void _flash_screen();
+
+    // The UI layer, the hit flash and the blind overlay's material.
+    CanvasLayer* _ui_layer = nullptr;
+    ColorRect* _flash = nullptr;
+    std::shared_ptr<CanvasMaterial> _blind_mat;
 
 protected:
     void _ready() override;
@@ -130,7 +146,8 @@ private:
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
     void _build_environment();
-    void _build_ui();
+    // The error names the layout and the widget when a screen cannot be built.
+    std::optional<std::string> _build_ui();
 
     // What opens once the world is built.
     void _open();
@@ -140,6 +157,9 @@ private:
     std::unique_ptr<ScriptedModes> _scripted_modes;
     std::unique_ptr<StartupSequence> _startup;
     SceneTree::TimerId _result_timer = 0;
+    // Refilled on every tick of a run: no allocation.
+    HUD::Effects _effects;
+    TweenHandle _flash_tween;
 
     std::vector<Signal<>::Connection> _connections;
     Signal<PowerUp::Type>::Connection _powerup_connection;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/GltfLoader.h"
@@ -63,6 +64,12 @@ Task<> StartupSequence::_run_loading() {
     SceneTree& tree = *_game.tree();
     // Over every other screen.
     _loading = &_game._ui_layer->create_child<LoadingScreen>();
+    // Without its layout the screen still covers the view with its backdrop.
+    if (const auto error = _loading->load()) {
+        std::fprintf(stderr, "zarvel: %s\n", error->c_str());
+        std::fflush(stderr);
+    }
+    _game.hud->hide();
     co_await tree.next_frame();
     _set_progress(0.15, STATUS_BUILDING);
     co_await tree.next_frame();

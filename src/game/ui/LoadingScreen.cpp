@@ -35,14 +35,16 @@ glm::vec4 neon(float alpha) {
 
 LoadingScreen::LoadingScreen() : Control("LoadingScreen") {
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
-    if (const auto error = LayoutFile::load(LAYOUT, *this)) {
-        std::printf("%s\n", error->c_str());
-        std::fflush(stdout);
-    }
-    LayoutWidgets widgets(*this, LAYOUT);
+}
+
+std::optional<std::string> LoadingScreen::load(std::string_view layout) {
+    if (auto error = LayoutFile::load(layout, *this)) return error;
+    // Each of the three may be left out.
+    LayoutWidgets widgets(*this, std::string(layout));
     _bar_fill = widgets.optional_unique<Control>("BarFill");
     _percent = widgets.optional_unique<Label>("Percent");
     _status = widgets.optional_unique<Label>("Status");
+    return std::nullopt;
 }
 
 void LoadingScreen::_ready() {

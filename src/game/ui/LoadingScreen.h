@@ -2,6 +2,8 @@
 
 #include <array>
 #include <glm/vec2.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/ui/Control.h"
@@ -16,7 +18,7 @@ class Label;
 // the screen takes its look from the layout alone.
 class LoadingScreen : public Control {
 public:
-    static constexpr const char* LAYOUT = "scenes/ui/LoadingScreen.json";
+    static constexpr std::string_view LAYOUT = "scenes/ui/LoadingScreen.json";
     static constexpr double FILL_TIME = 2.0;
     static constexpr int STAR_COUNT = 140;
     static constexpr std::uint64_t STAR_SEED = 909;
@@ -29,6 +31,10 @@ public:
     };
 
     LoadingScreen();
+
+    // Builds the screen from its layout. The error names the file and the entry when
+    // the layout is missing or broken; the screen then shows its drawn backdrop alone.
+    std::optional<std::string> load(std::string_view layout = LAYOUT);
 
     // Work done so far, as a share that only grows; a status text, when given,
     // replaces the shown one.

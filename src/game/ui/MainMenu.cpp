@@ -73,19 +73,14 @@ std::shared_ptr<StyleBox> swatch_box(const glm::vec4& color) {
 
 MainMenu::MainMenu() : Control("MainMenu") {
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
-    // A broken layout leaves a menu without its widgets, said once; the game goes on.
-    if (const auto error = LayoutFile::load(LAYOUT, *this)) {
-        std::printf("%s\n", error->c_str());
-        std::fflush(stdout);
-    }
-    _find_widgets();
     hide();
 }
 
 MainMenu::~MainMenu() = default;
 
-void MainMenu::_find_widgets() {
-    LayoutWidgets widgets(*this, LAYOUT);
+std::optional<std::string> MainMenu::load(std::string_view layout) {
+    if (auto error = LayoutFile::load(layout, *this)) return error;
+    LayoutWidgets widgets(*this, std::string(layout));
     _start_button = widgets.by_path<Button>("Layout/Buttons/StartButton");
     _shop_button = widgets.by_path<Button>("Layout/Buttons/ShopButton");
     _settings_button = widgets.by_path<Button>("Layout/Buttons/SettingsButton");
@@ -95,10 +90,7 @@ void MainMenu::_find_widgets() {
     _overlay_body = widgets.by_unique_name<Label>("OverlayBody");
     _overlay_list = widgets.by_unique_name<VBoxContainer>("OverlayList");
     _record = widgets.optional_unique<Label>("Record");
-    if (widgets.error()) {
-        std::printf("%s\n", widgets.error()->c_str());
-        std::fflush(stdout);
-    }
+    return widgets.error();
 }
 
 void MainMenu::_ready() {

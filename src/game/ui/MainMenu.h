@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,15 @@ struct Skin;
 // be left out.
 class MainMenu : public Control {
 public:
-    static constexpr const char* LAYOUT = "scenes/ui/MainMenu.json";
+    static constexpr std::string_view LAYOUT = "scenes/ui/MainMenu.json";
 
     // Hidden until the game enters the menu.
     MainMenu();
     ~MainMenu() override;
+
+    // Builds the menu from its layout and finds its widgets. The error names the file
+    // and the widget when the layout is missing, broken or lacks one of them.
+    std::optional<std::string> load(std::string_view layout = LAYOUT);
 
     Signal<> start_pressed;
 
@@ -48,7 +53,6 @@ protected:
     void _visibility_changed() override;
 
 private:
-    void _find_widgets();
     void _connect_buttons();
     void _refresh_record();
     // Frees the rows of the last panel, sets the title and the body, shows the overlay.

@@ -20,7 +20,10 @@ struct LoadingFixture : ::testing::Test {
     LoadingScreen& screen =
         scene.root().create_child<CanvasLayer>("UI").create_child<LoadingScreen>();
 
-    LoadingFixture() { scene.tree.input().set_view_size({720.0f, 1280.0f}); }
+    LoadingFixture() {
+        scene.tree.input().set_view_size({720.0f, 1280.0f});
+        EXPECT_EQ(screen.load(), std::nullopt);
+    }
 
     void run_seconds(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i)
@@ -129,11 +132,13 @@ TEST_F(LoadingFixture, TheSameSkyAtEveryStartAndNoStarBelowTheHorizon) {
     canvas.begin({720.0f, 1280.0f});
     canvas.draw_tree(*screen.parent());
     int circles = 0;
-    for (std::size_t quad = 0; quad < canvas.quad_count(); ++quad) {
-        const Canvas::Vertex& corner = canvas.vertices()[quad * 4];
-        const bool circle = corner.kind == Canvas::BOX && corner.shape.x == corner.shape.y &&
-                            corner.shape.x == corner.shape.z && corner.shape.x > 0.0f;
-        circles += circle ? 1 : 0;
+    for (const Canvas::Batch& batch : canvas.batches()) {
+        if (batch.kind != Canvas::BOX) continue;
+        for (std::uint32_t quad = batch.first_quad; quad < batch.first_quad + batch.quad_count;
+             ++quad) {
+            const glm::vec4& shape = canvas.vertices()[quad * 4].shape;
+            circles += shape.x == shape.y && shape.x == shape.z && shape.x > 0.0f ? 1 : 0;
+        }
     }
     EXPECT_EQ(circles, above_horizon);
 }

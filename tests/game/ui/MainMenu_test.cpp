@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/AssetRoot.h"
 #include "engine/platform/ConfigFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HSlider.h"
@@ -16,9 +19,11 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SkinManager.h"
+#include "support/FileUtil.h"
 #include "support/HeadlessScene.h"
 #include "support/HeardSounds.h"
 #include "support/SyntheticInput.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -292,3 +297,58 @@ TEST_F(MenuFixture, ARecordSetInTheLastRunShowsOnReturn) {
     game.go_to_menu();
     EXPECT_EQ(text_of(menu.record()), "بهترین رکورد: 123");
 }
+
+namespace {
+
+// The real layout with one widget taken out.
+std::string layout_without(const std::string& widget_entry) {
+    std::string text = read_text_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / MainMenu::LAYOUT);
+    const std::size_t at = text.find(widget_entry);
+    EXPECT_NE(at, std::string::npos) << widget_entry;
+    if (at != std::string::npos) text.replace(at, widget_entry.size(), "\"name\": \"Renamed\"");
+    return text;
+}
+
+struct MenuLayoutCase {
+    const char* name;
+    const char* entry;  // the widget's name entry in the layout, renamed away
+    const char* error;  // empty: the menu works without it
+};
+
+class MenuLayout : public ::testing::TestWithParam<MenuLayoutCase> {};
+
+}  // namespace
+
+TEST_P(MenuLayout, AMissingWidgetEndsTheStartUpWithOneLineUnlessItIsTheRecord) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes/ui");
+    std::filesystem::copy_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / "scenes/ui/HUD.json",
+                               assets.path() / "scenes/ui/HUD.json");
+    std::ofstream(assets.path() / MainMenu::LAYOUT) << layout_without(GetParam().entry);
+    ScopedAssetRoot root(assets.path());
+    HeadlessScene scene;
+    ::testing::internal::CaptureStderr();
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    if (*GetParam().error) {
+        EXPECT_EQ(errors, std::string("zarvel: ") + GetParam().error + "\n");
+        EXPECT_EQ(scene.runtime.run(), 1);
+        return;
+    }
+    EXPECT_EQ(errors, "");
+    game.go_to_menu();
+    EXPECT_EQ(game.main_menu->record(), nullptr);
+    EXPECT_NE(game.main_menu->start_button(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, MenuLayout,
+    ::testing::Values(
+        MenuLayoutCase{"BackButton", "\"name\": \"BackButton\"",
+                       "scenes/ui/MainMenu.json: widget \"Overlay/Center/Panel/Box/BackButton\" "
+                       "(at path) is missing"},
+        MenuLayoutCase{
+            "OverlayList", "\"name\": \"OverlayList\"",
+            "scenes/ui/MainMenu.json: widget \"OverlayList\" (by unique name) is missing"},
+        MenuLayoutCase{"Record", "\"name\": \"Record\"", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
