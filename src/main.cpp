@@ -99,13 +99,14 @@ int run(const LaunchOptions& options) {
     }
     const std::filesystem::path output_folder =
         options.headless ? std::filesystem::path() : AssetRoot::output_folder(APP_NAME);
-    runtime->root().add_child(
-        std::make_unique<GameManager>(GameManager::Options{.modes = options.modes,
-                                                           .headless = options.headless,
-                                                           .view = &runtime->renderer(),
-                                                           .output_folder = output_folder,
-                                                           .window = runtime->window(),
-                                                           .run_at_once = false}));
+    runtime->root().add_child(std::make_unique<GameManager>(
+        GameManager::Options{.modes = options.modes,
+                             .headless = options.headless,
+                             .view = &runtime->renderer(),
+                             .output_folder = output_folder,
+                             .window = runtime->window(),
+                             .run_at_once = false,
+                             .report_startup = !environment("ZARVEL_STARTUP_REPORT").empty()}));
     const double started = runtime->clock().now();
     const int status = runtime->run();
     if (paced_headless) {

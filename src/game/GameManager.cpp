@@ -42,7 +42,8 @@ GameManager::GameManager(const Options& options)
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
       _modes(options.modes),
-      _run_at_once(options.run_at_once) {
+      _run_at_once(options.run_at_once),
+      _report_startup(options.report_startup) {
     camera.set_target(player);
     if (_modes.any()) _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
 }
@@ -109,7 +110,7 @@ void GameManager::_open() {
         return;
     }
     // It builds the world itself and ends in the menu.
-    _startup = std::make_unique<StartupSequence>(*this);
+    _startup = std::make_unique<StartupSequence>(*this, _report_startup);
 }
 
 void GameManager::_wire_children() {

@@ -61,16 +61,19 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture, and the window the shots mode
-        // shapes; null without a display.
+        // The view that the scripted modes capture.
         Renderer* view = nullptr;
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
+        // The window the shots mode shapes; null without a display.
         Window* window = nullptr;
         // Without a scripted mode the game opens behind the loading screen and ends in
         // the menu; a scene made for a test or a benchmark may start straight into a
         // run instead.
         bool run_at_once = true;
+        // The start-up says on stdout when its first frame is drawn and when the menu
+        // opens, for the start-up benchmark.
+        bool report_startup = false;
     };
 
     GameManager();
@@ -154,6 +157,7 @@ private:
 
     const RunModes _modes;
     const bool _run_at_once;
+    const bool _report_startup;
     std::unique_ptr<ScriptedModes> _scripted_modes;
     std::unique_ptr<StartupSequence> _startup;
     SceneTree::TimerId _result_timer = 0;

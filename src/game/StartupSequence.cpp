@@ -49,8 +49,19 @@ int server_score_of(const API::Record& data) {
 
 }  // namespace
 
-StartupSequence::StartupSequence(GameManager& game) : _game(game), _run(_run_loading()) {
+StartupSequence::StartupSequence(GameManager& game, bool report)
+    : _game(game), _report(report), _run(_run_loading()) {
+    if (_report) {
+        _first_frame = _report_first_frame();
+        _first_frame.start();
+    }
     _run.start();
+}
+
+Task<> StartupSequence::_report_first_frame() {
+    co_await _game.tree()->frame_drawn();
+    std::printf("[startup] first frame drawn\n");
+    std::fflush(stdout);
 }
 
 StartupSequence::~StartupSequence() = default;
@@ -96,6 +107,10 @@ Task<> StartupSequence::_run_loading() {
     _game._ui_layer->free_child(*_loading);
     _loading = nullptr;
     _game.go_to_menu();
+    if (_report) {
+        std::printf("[startup] menu open\n");
+        std::fflush(stdout);
+    }
 }
 
 Task<> StartupSequence::_wait_online() {

@@ -27,8 +27,9 @@ public:
     static constexpr std::string_view STATUS_READY = "آماده سازی...";
     static constexpr double LINGER_SECONDS = 0.2;
 
-    // Starts at once; the game owns the sequence and ends it with itself.
-    explicit StartupSequence(GameManager& game);
+    // Starts at once; the game owns the sequence and ends it with itself. With
+    // `report`, the first drawn frame and the opening of the menu are said on stdout.
+    StartupSequence(GameManager& game, bool report = false);
     ~StartupSequence();
     StartupSequence(const StartupSequence&) = delete;
     StartupSequence& operator=(const StartupSequence&) = delete;
@@ -54,9 +55,12 @@ private:
     // Waits for _go_online until it ends or the client's time-out has passed.
     Task<> _wait_online();
     void _set_progress(double frac, std::string_view status);
+    Task<> _report_first_frame();
 
     GameManager& _game;
     LoadingScreen* _loading = nullptr;
+    const bool _report;
     Task<> _online;
+    Task<> _first_frame;
     Task<> _run;
 };
