@@ -51,15 +51,16 @@ int server_score_of(const API::Record& data) {
 
 StartupSequence::StartupSequence(GameManager& game, bool report)
     : _game(game), _report(report), _run(_run_loading()) {
-    if (_report) {
-        _first_frame = _report_first_frame();
-        _first_frame.start();
-    }
+    _game.camera.current = false;
+    _first_frame_drawn = _after_first_frame();
+    _first_frame_drawn.start();
     _run.start();
 }
 
-Task<> StartupSequence::_report_first_frame() {
+Task<> StartupSequence::_after_first_frame() {
     co_await _game.tree()->frame_drawn();
+    _game.camera.current = true;
+    if (!_report) co_return;
     std::printf("[startup] first frame drawn\n");
     std::fflush(stdout);
 }

@@ -55,12 +55,14 @@ private:
     // Waits for _go_online until it ends or the client's time-out has passed.
     Task<> _wait_online();
     void _set_progress(double frac, std::string_view status);
-    Task<> _report_first_frame();
+    // The first frame shows the loading screen alone: the world's first drawing, with
+    // its programs compiled and its sky baked, comes a frame later, behind the screen.
+    Task<> _after_first_frame();
 
     GameManager& _game;
     LoadingScreen* _loading = nullptr;
     const bool _report;
     Task<> _online;
-    Task<> _first_frame;
+    Task<> _first_frame_drawn;
     Task<> _run;
 };

@@ -50,7 +50,17 @@ AudioManager::AudioManager(SceneTree& tree, Global& global, bool headless,
     _start_music_thread(launch_music_thread);
     set_music_muted(_global.music_muted, false);
     set_sfx_muted(_global.sfx_muted, false);
-    _open_device(headless);
+    if (headless) {
+        _open_device(true);
+        return;
+    }
+    _device_opening = _open_device_after_first_frame();
+    _device_opening.start();
+}
+
+Task<> AudioManager::_open_device_after_first_frame() {
+    co_await _tree.frame_drawn();
+    _open_device(false);
 }
 
 AudioManager::~AudioManager() {

@@ -13,6 +13,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Random.h"
+#include "engine/core/Task.h"
 #include "engine/core/WorkerThread.h"
 
 class AudioDevice;
@@ -82,6 +83,9 @@ private:
     void _create_players();
     void _start_music_thread(const MusicThread::Launcher& launch);
     void _open_device(bool headless);
+    // Opening a sound card can take a tenth of a second: the window shows its first
+    // frame before.
+    Task<> _open_device_after_first_frame();
     void _hand_over_music();
 
     SceneTree& _tree;
@@ -99,5 +103,6 @@ private:
     MusicThread _music_thread;
     std::unique_ptr<AudioDevice> _device;
     std::unique_ptr<NullAudioDevice> _null_device;
+    Task<> _device_opening;
     std::size_t _frame_hook = 0;
 };

@@ -323,6 +323,7 @@ TEST_F(AudioFixture, WithoutASoundDeviceOneLineSaysSoAndTheGameRunsSilent) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     testing::internal::CaptureStdout();
     audio = std::make_unique<AudioManager>(tree, global, false);
+    tree.notify_frame_drawn();
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("no sound device could be opened"), std::string::npos) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
@@ -336,6 +337,10 @@ TEST_F(AudioFixture, WithoutASoundDeviceOneLineSaysSoAndTheGameRunsSilent) {
 TEST_F(AudioFixture, WithASoundDeviceTheCallbackThreadMixes) {
     const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     audio = std::make_unique<AudioManager>(tree, global, false);
+    // The window's first frame goes first: opening a sound card can take a tenth of a
+    // second.
+    EXPECT_EQ(audio->device(), nullptr);
+    tree.notify_frame_drawn();
     ASSERT_NE(audio->device(), nullptr);
     EXPECT_EQ(audio->null_device(), nullptr);
     audio->play_sfx("win");
