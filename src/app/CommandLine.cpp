@@ -54,13 +54,7 @@ std::string quoted(std::string_view arg) {
     return "\"" + std::string(arg.substr(0, 64)) + "\"";
 }
 
-}  // namespace
-
-const char* CommandLine::usage() {
-    return USAGE;
-}
-
-std::string CommandLine::help() {
+std::string help() {
     std::string text = std::string(USAGE) + "\n";
     for (const Flag& flag : FLAGS) {
         std::string names = flag.names;
@@ -70,11 +64,13 @@ std::string CommandLine::help() {
     return text;
 }
 
-std::string CommandLine::version() {
+std::string version() {
     std::string text = std::string("Zarvel ") + ZARVEL_VERSION;
     if (std::string_view(ZARVEL_REVISION).empty()) return text + "\n";
     return text + " (revision " + ZARVEL_REVISION + ")\n";
 }
+
+}  // namespace
 
 std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
     const std::vector<std::string>& arguments) {

@@ -27,11 +27,7 @@ public:
         std::string text;
     };
 
+    // --help gives the usage line and one line for each flag; --version the game's
+    // name and version, and the source revision when the build knew it.
     static std::variant<LaunchOptions, Exit> parse(const std::vector<std::string>& arguments);
-
-    static const char* usage();
-    // The usage line, then one line for each flag.
-    static std::string help();
-    // The game's name and version, and the source revision when the build knew it.
-    static std::string version();
 };

@@ -54,7 +54,7 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
     }
     if (!_window) {
         _renderer = std::make_unique<NullRenderer>();
-        if (_real_time) _input = std::make_unique<SdlInput>(_tree);
+        if (_real_time) _sdl_input = std::make_unique<SdlInput>(_tree);
         return;
     }
     auto renderer = std::make_unique<GLRenderer>(*_window);

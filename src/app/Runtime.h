@@ -16,7 +16,6 @@ class Renderer;
 class SdlInput;
 class Services;
 class UiRenderer;
-class WindowShortcuts;
 
 // How one Runtime is put together.
 struct RuntimeOptions {

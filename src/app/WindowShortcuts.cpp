@@ -24,7 +24,7 @@ void WindowShortcuts::_unhandled_input(InputEvent& event) {
         _window.set_fullscreen(!_window.is_fullscreen());
         event.handled = true;
     } else if (input.event_is_action_pressed(event, "screenshot")) {
-        save_screenshot();
+        _save_screenshot();
         event.handled = true;
     }
 }
@@ -43,18 +43,20 @@ fs::path WindowShortcuts::screenshot_path(const fs::path& folder, std::time_t no
     return path;
 }
 
-fs::path WindowShortcuts::save_screenshot() {
+void WindowShortcuts::_save_screenshot() {
     const fs::path folder = UserFolders::pictures();
+    if (folder.empty()) {
+        std::fprintf(stderr, "zarvel: no pictures folder (no home folder is known)\n");
+        return;
+    }
     std::error_code error;
-    if (!folder.empty()) fs::create_directories(folder, error);
+    fs::create_directories(folder, error);
+    const fs::path path = screenshot_path(folder, std::time(nullptr));
     const auto image = _view.capture();
-    const fs::path path =
-        screenshot_path(folder.empty() ? fs::path(".") : folder, std::time(nullptr));
-    if (!image || folder.empty() || error || !image->save_png(path.string())) {
+    if (error || !image || !image->save_png(path.string())) {
         std::fprintf(stderr, "zarvel: the screenshot could not be saved to %s\n", path.c_str());
-        return {};
+        return;
     }
     std::printf("zarvel: screenshot saved to %s\n", path.c_str());
     std::fflush(stdout);
-    return path;
 }

@@ -19,13 +19,14 @@ public:
     // The file a screenshot taken at `now` goes to: the next free name in the folder.
     static std::filesystem::path screenshot_path(const std::filesystem::path& folder,
                                                  std::time_t now);
-    // Saves the last drawn frame; the file written, or empty when it could not be.
-    std::filesystem::path save_screenshot();
 
 protected:
     void _unhandled_input(InputEvent& event) override;
 
 private:
+    // Saves the last drawn frame and says where, or that it could not.
+    void _save_screenshot();
+
     Window& _window;
     Renderer& _view;
 };

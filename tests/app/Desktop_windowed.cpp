@@ -2,73 +2,25 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "XKeyboard.h"
-#include "app/Runtime.h"
-#include "engine/platform/Window.h"
-#include "game/GameManager.h"
-#include "game/Player.h"
 #include "support/FileUtil.h"
-#include "support/HeadlessScene.h"
 #include "support/InstallBuild.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 #include "support/VirtualPad.h"
+#include "support/WindowedGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The whole game in a real window under Xvfb, on simulated time (one tick a frame), so
-// runs repeat; devices and keys reach it through SDL as a player's would.
-struct DesktopGame : ::testing::Test {
-    TempDir data_home;
-    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
-    std::unique_ptr<Runtime> runtime;
-    GameManager* game = nullptr;
-
-    void SetUp() override {
-        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-        options.window_options.size = {360, 640};
-        options.window_options.vsync = false;
-        std::string error;
-        runtime = Runtime::create(options, error);
-        ASSERT_TRUE(runtime) << error;
-        game = &runtime->root().add_child(std::make_unique<GameManager>(
-            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
-        frames(5);  // lets the window's own events (exposure, focus) pass
-        game->start_endless();
-    }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            runtime->run_iteration();
-            ASSERT_FALSE(runtime->tree().quit_requested());
-        }
-    }
-
-    Window& window() { return *runtime->window(); }
-    double target() const { return game->player.target_offset; }
-
-    void push_key(SDL_Scancode key, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window().id();
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = key;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-    void press_key(SDL_Scancode key) {
-        push_key(key, true);
-        push_key(key, false);
-    }
-};
+// The game in a real window under Xvfb; devices and keys reach it through SDL as a
+// player's would.
+using DesktopGame = WindowedGame;
 
 TEST_F(DesktopGame, AControllerPluggedInDuringARunSteersAndPausesItWhenUnplugged) {
     frames(20);

@@ -67,14 +67,13 @@ TEST_P(LayerIncludes, PointOnlyDownward) {
                                << ::testing::PrintToString(layer.allowed) << ":" << listing;
 }
 
-INSTANTIATE_TEST_SUITE_P(Source, LayerIncludes,
-                         ::testing::Values(Layer{"EngineCore", "engine/core", {"engine/core/"}},
-                                           Layer{"Engine", "engine", {"engine/"}},
-                                           Layer{"Services", "services", {"engine/", "services/"}},
-                                           Layer{"Game", "game", {"engine/", "services/", "game/"}},
-                                           Layer{"App", "app", {"engine/", "services/", "app/"}}),
-                         [](const ::testing::TestParamInfo<Layer>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Source, LayerIncludes,
+    ::testing::Values(Layer{"EngineCore", "engine/core", {"engine/core/"}},
+                      Layer{"Engine", "engine", {"engine/"}},
+                      Layer{"Services", "services", {"engine/", "services/"}},
+                      Layer{"Game", "game", {"engine/", "services/", "game/"}},
+                      Layer{"App", "app", {"engine/", "services/", "game/", "app/"}}),
+    [](const ::testing::TestParamInfo<Layer>& info) { return std::string(info.param.name); });
 
 }  // namespace
