@@ -84,7 +84,8 @@ ZarvelServer::ZarvelServer(Database& database, const ServerClock& clock, Limits 
       _leaderboard(database),
       _referrals(database, clock),
       _per_address(limits.address_rate, limits.address_rate * 2),
-      _per_token(limits.token_rate, limits.token_rate * 3) {
+      _per_token(limits.token_rate, limits.token_rate * 3),
+      _deadline(std::chrono::seconds(limits.request_deadline_seconds)) {
     _add_routes();
 }
 
@@ -137,7 +138,7 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
                SSL_CTX_set1_groups_list(&context, KEY_EXCHANGE_GROUPS) == 1 &&
                SSL_CTX_use_certificate_chain_file(&context, chain.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(&context, key.c_str(), SSL_FILETYPE_PEM) == 1 &&
-               SSL_CTX_check_private_key(&context) == 1;
+               SSL_CTX_check_private_key(&context) == 1 && _deadline.attach(context);
     });
     if (!_server->is_valid()) {
         std::printf("Cannot load the server certificate %s\n", chain.c_str());
@@ -172,6 +173,7 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
             response.set_content(json_text(reply.body), "application/json");
         });
     _server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        _deadline.answered(request.ssl);
         // Only paths the server knows are written out, so no client text reaches the log.
         std::string path = request.path.rfind(API_PREFIX, 0) == 0
                                ? request.path.substr(std::char_traits<char>::length(API_PREFIX))

@@ -31,6 +31,7 @@ public:
     // Why the server is not up (no PostgreSQL, say); empty when it is.
     const std::string& problem() const { return _problem; }
     std::string base_url() const;
+    int port() const { return _port; }
     std::string ca_file() const { return _certificates ? _certificates->ca_file.string() : ""; }
     Database& database() { return *_database; }
 
