@@ -77,8 +77,9 @@ ClientResult run_client(const Options& options, int index, std::barrier<>& start
     client.set_ca_cert_path(options.ca_file.c_str());
     client.enable_server_certificate_verification(true);
     client.set_keep_alive(true);
-    // As the game's client (libcurl) does: no Nagle delay between a request's header and
-    // its body, and the usual fast key exchange first, whatever this system prefers.
+    // No Nagle delay between a request's header and its body, as in the game's client
+    // (libcurl sets TCP_NODELAY); and X25519 offered first, as most systems do, even on
+    // one whose OpenSSL defaults prefer P-384.
     client.set_tcp_nodelay(true);
     SSL_CTX_set1_groups_list(client.ssl_context(), "X25519:P-256");
     client.set_read_timeout(30);
