@@ -169,11 +169,16 @@ int main(int argc, char** argv) {
 
     std::vector<double> latencies;
     std::vector<double> first_requests;
+    std::vector<double> later_requests;
     int errors = 0;
     int lost = 0;
     for (const auto& result : results) {
         latencies.insert(latencies.end(), result.latencies_ms.begin(), result.latencies_ms.end());
-        if (!result.latencies_ms.empty()) first_requests.push_back(result.latencies_ms.front());
+        if (!result.latencies_ms.empty()) {
+            first_requests.push_back(result.latencies_ms.front());
+            later_requests.insert(later_requests.end(), result.latencies_ms.begin() + 1,
+                                  result.latencies_ms.end());
+        }
         errors += result.errors;
         lost += result.lost ? 1 : 0;
     }
@@ -183,6 +188,7 @@ int main(int argc, char** argv) {
     print_latencies("latency", latencies);
     // Connecting (TCP, TLS) is paid by each client's first request only.
     print_latencies("first requests", first_requests);
+    print_latencies("later requests", later_requests);
     std::printf("errors %d, lost high scores %d\n", errors, lost);
     return errors == 0 && lost == 0 && wall <= options.seconds ? 0 : 1;
 }
