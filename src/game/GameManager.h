@@ -3,27 +3,39 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
+#include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/PowerUp.h"
 #include "game/RunModes.h"
+#include "game/ui/HUD.h"
 
 class CameraController;
+class CanvasLayer;
+class CanvasMaterial;
+class ColorRect;
+class GameOverScreen;
 class InputController;
+class MainMenu;
 class PauseMenu;
 class Player;
 class Renderer;
 class ScriptedModes;
+class StartupSequence;
 class TrackGenerator;
+class Window;
 
 // The controller of the main scene: the run state machine, the per-tick run loop
 // (score, difficulty, speed cap, fall check), the end of a run and the answers to the
-// game's events. It makes its four children and wires them together; the scripted
-// modes chosen on the command line run first in its tick.
+// game's events. It makes its four children and the screens and wires them together;
+// the game then opens behind the loading screen and ends in the menu, and the
+// scripted modes chosen on the command line run first in its tick.
 class GameManager : public Node {
 public:
     enum class State { MENU, PLAYING, PAUSED, GAMEOVER };
@@ -49,10 +61,16 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture, and the window the shots mode
+        // shapes; null without a display.
         Renderer* view = nullptr;
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
+        Window* window = nullptr;
+        // Without a scripted mode the game opens behind the loading screen and ends in
+        // the menu; a scene made for a test or a benchmark may start straight into a
+        // run instead.
+        bool run_at_once = true;
     };
 
     GameManager();
@@ -68,8 +86,11 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
-    // Owned through the UI layer.
+    // The screens, owned through the UI layer.
+    HUD* hud = nullptr;
+    MainMenu* main_menu = nullptr;
     PauseMenu* pause_menu = nullptr;
+    GameOverScreen* game_over_screen = nullptr;
 
     void start_endless();
     void go_to_menu();
@@ -90,6 +111,9 @@ public:
     // record and coins.
     Signal<int, int, bool, int> result_shown;
 
+    // The start-up sequence of normal play; null in every other start.
+    StartupSequence* startup() const { return _startup.get(); }
+
     // --- Private operations, open to the scripted modes and the tests.
     void _reset_world();
     void _ensure_unpaused();
@@ -100,6 +124,14 @@ public:
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
     bool _shots_allow_death = false;
+    // The effect bars and the blind overlay's strength from the ball's effects.
+    void _update_powerup_hud();
+    void _flash_screen();
+
+    // The UI layer, the hit flash and the blind overlay's material.
+    CanvasLayer* _ui_layer = nullptr;
+    ColorRect* _flash = nullptr;
+    std::shared_ptr<CanvasMaterial> _blind_mat;
 
 protected:
     void _ready() override;
@@ -114,11 +146,20 @@ private:
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
     void _build_environment();
-    void _build_ui();
+    // The error names the layout and the widget when a screen cannot be built.
+    std::optional<std::string> _build_ui();
+
+    // What opens once the world is built.
+    void _open();
 
     const RunModes _modes;
+    const bool _run_at_once;
     std::unique_ptr<ScriptedModes> _scripted_modes;
+    std::unique_ptr<StartupSequence> _startup;
     SceneTree::TimerId _result_timer = 0;
+    // Refilled on every tick of a run: no allocation.
+    HUD::Effects _effects;
+    TweenHandle _flash_tween;
 
     std::vector<Signal<>::Connection> _connections;
     Signal<PowerUp::Type>::Connection _powerup_connection;

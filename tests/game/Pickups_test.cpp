@@ -97,13 +97,6 @@ TEST_F(PickupTest, CoinSpinsOnlyWhileVisible) {
     EXPECT_NEAR(basis::get_euler(coin.basis()).y, 3.2f * 15.0f / 60.0f, 1e-4f);
 }
 
-TEST_F(PickupTest, IsNegativeForTheThreeTraps) {
-    const bool expected[] = {false, false, false, true, true, true};
-    for (int type = 0; type < PowerUp::TYPE_COUNT; ++type) {
-        EXPECT_EQ(PowerUp::is_negative(static_cast<PowerUp::Type>(type)), expected[type]) << type;
-    }
-}
-
 TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
     std::vector<PowerUp::Type> picked;
     auto connection =

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Layer {
-    const char* name;
+struct Layer : NamedCase<Layer> {
     const char* folder;                // below src/
     std::vector<std::string> allowed;  // folders below src/ that it may include from
 };
@@ -74,6 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Layer{"Services", "services", {"engine/", "services/"}},
                       Layer{"Game", "game", {"engine/", "services/", "game/"}},
                       Layer{"App", "app", {"engine/", "services/", "game/", "app/"}}),
-    [](const ::testing::TestParamInfo<Layer>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -150,7 +150,7 @@ HttpClient::Awaiter HttpClient::send(Request request) {
 
 bool HttpClient::_start(Awaiter& awaiter) {
     if (!_multi) return false;
-    if (_authorities_loaded) return _begin_transfer(awaiter);
+    if (_authorities_loaded) return _authorities && _begin_transfer(awaiter);
     if (!_loading.is_started() && !_begin_loading_authorities()) return false;
     _waiting.push_back(&awaiter);
     return true;
