@@ -81,7 +81,7 @@ ClientResult run_client(const Options& options, int index, std::barrier<>& start
     // (libcurl sets TCP_NODELAY); and X25519 offered first, as most systems do, even on
     // one whose OpenSSL defaults prefer P-384.
     client.set_tcp_nodelay(true);
-    SSL_CTX_set1_groups_list(client.ssl_context(), "X25519:P-256");
+    if (SSL_CTX* context = client.ssl_context()) SSL_CTX_set1_groups_list(context, "X25519:P-256");
     client.set_read_timeout(30);
     std::mt19937 random(static_cast<unsigned>(index) * 7919u + 17u);
     ClientResult result;
