@@ -3,16 +3,24 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
+#include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/PowerUp.h"
 #include "game/RunModes.h"
+#include "game/ui/HUD.h"
 
 class CameraController;
+class CanvasLayer;
+class CanvasMaterial;
+class ColorRect;
+class GameOverScreen;
 class InputController;
 class PauseMenu;
 class Player;
@@ -68,8 +76,10 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
-    // Owned through the UI layer.
+    // The screens, owned through the UI layer.
+    HUD* hud = nullptr;
     PauseMenu* pause_menu = nullptr;
+    GameOverScreen* game_over_screen = nullptr;
 
     void start_endless();
     void go_to_menu();
@@ -100,6 +110,14 @@ public:
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
     bool _shots_allow_death = false;
+    // The effect bars and the blind overlay's strength from the ball's effects.
+    void _update_powerup_hud();
+    void _flash_screen();
+
+    // The UI layer, the hit flash and the blind overlay's material.
+    CanvasLayer* _ui_layer = nullptr;
+    ColorRect* _flash = nullptr;
+    std::shared_ptr<CanvasMaterial> _blind_mat;
 
 protected:
     void _ready() override;
@@ -114,11 +132,15 @@ private:
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
     void _build_environment();
-    void _build_ui();
+    // The error names the layout and the widget when a screen cannot be built.
+    std::optional<std::string> _build_ui();
 
     const RunModes _modes;
     std::unique_ptr<ScriptedModes> _scripted_modes;
     SceneTree::TimerId _result_timer = 0;
+    // Refilled on every tick of a run: no allocation.
+    HUD::Effects _effects;
+    TweenHandle _flash_tween;
 
     std::vector<Signal<>::Connection> _connections;
     Signal<PowerUp::Type>::Connection _powerup_connection;
