@@ -103,7 +103,9 @@ int run(const LaunchOptions& options) {
         std::make_unique<GameManager>(GameManager::Options{.modes = options.modes,
                                                            .headless = options.headless,
                                                            .view = &runtime->renderer(),
-                                                           .output_folder = output_folder}));
+                                                           .output_folder = output_folder,
+                                                           .window = runtime->window(),
+                                                           .run_at_once = false}));
     const double started = runtime->clock().now();
     const int status = runtime->run();
     if (paced_headless) {

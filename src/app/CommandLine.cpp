@@ -102,5 +102,9 @@ std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
             return mistake("unknown option " + quoted(arg));
         }
     }
+    // Without a window there is nothing to capture.
+    if (options.headless && options.modes.has(RunMode::SHOTS)) {
+        return mistake("--shots takes screenshots of a window; it cannot run with --headless");
+    }
     return options;
 }

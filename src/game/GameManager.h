@@ -22,16 +22,20 @@ class CanvasMaterial;
 class ColorRect;
 class GameOverScreen;
 class InputController;
+class MainMenu;
 class PauseMenu;
 class Player;
 class Renderer;
 class ScriptedModes;
+class StartupSequence;
 class TrackGenerator;
+class Window;
 
 // The controller of the main scene: the run state machine, the per-tick run loop
 // (score, difficulty, speed cap, fall check), the end of a run and the answers to the
-// game's events. It makes its four children and wires them together; the scripted
-// modes chosen on the command line run first in its tick.
+// game's events. It makes its four children and the screens and wires them together;
+// the game then opens behind the loading screen and ends in the menu, and the
+// scripted modes chosen on the command line run first in its tick.
 class GameManager : public Node {
 public:
     enum class State { MENU, PLAYING, PAUSED, GAMEOVER };
@@ -57,10 +61,16 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture, and the window the shots mode
+        // shapes; null without a display.
         Renderer* view = nullptr;
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
+        Window* window = nullptr;
+        // Without a scripted mode the game opens behind the loading screen and ends in
+        // the menu; a scene made for a test or a benchmark may start straight into a
+        // run instead.
+        bool run_at_once = true;
     };
 
     GameManager();
@@ -78,6 +88,7 @@ public:
     TrackGenerator& track_generator;
     // The screens, owned through the UI layer.
     HUD* hud = nullptr;
+    MainMenu* main_menu = nullptr;
     PauseMenu* pause_menu = nullptr;
     GameOverScreen* game_over_screen = nullptr;
 
@@ -99,6 +110,9 @@ public:
     // The result panel's delay ended with the run still over: final score, best,
     // record and coins.
     Signal<int, int, bool, int> result_shown;
+
+    // The start-up sequence of normal play; null in every other start.
+    StartupSequence* startup() const { return _startup.get(); }
 
     // --- Private operations, open to the scripted modes and the tests.
     void _reset_world();
@@ -135,8 +149,13 @@ private:
     // The error names the layout and the widget when a screen cannot be built.
     std::optional<std::string> _build_ui();
 
+    // What opens once the world is built.
+    void _open();
+
     const RunModes _modes;
+    const bool _run_at_once;
     std::unique_ptr<ScriptedModes> _scripted_modes;
+    std::unique_ptr<StartupSequence> _startup;
     SceneTree::TimerId _result_timer = 0;
     // Refilled on every tick of a run: no allocation.
     HUD::Effects _effects;

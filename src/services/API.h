@@ -66,6 +66,8 @@ public:
     Task<Answer> _put(std::string endpoint, Record body, bool auth = false);
     Task<Answer> _http_get(std::string endpoint, bool auth = false);
 
+    double timeout_seconds() const { return _timeout_seconds; }
+
     static bool is_success(const Record& record);
     // "data" when it is a record, else an empty record.
     static Record data_of(const Record& record);

@@ -21,6 +21,8 @@ struct ServiceContext {
     // the build's API_BASE and the system's authorities. Tests point these at loopback.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // How long one request may take; 0 means the client's own API::TIMEOUT_SECONDS.
+    double api_timeout_seconds = 0.0;
 };
 
 // The six global services: created in this order before the main scene, destroyed
