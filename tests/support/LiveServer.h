@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -49,3 +50,8 @@ private:
     int _port = 0;
     std::string _problem;
 };
+
+// The store's name in test names and failure messages.
+inline void PrintTo(LiveServer::Store store, std::ostream* out) {
+    *out << (store == LiveServer::Store::SQLITE ? "SQLite" : "PostgreSQL");
+}
