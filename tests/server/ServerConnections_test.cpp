@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "Content-Type: application/json\r\nContent-Length: " +
                                 std::to_string(BODY.size()) + "\r\n\r\n",
                             BODY}),
-    [](const testing::TestParamInfo<Trickle>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // Requests spaced well inside the deadline, on one connection, for more than twice as
 // long as it.
