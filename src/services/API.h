@@ -23,6 +23,11 @@ public:
     struct Answer {
         Record record;
         bool from_backend = false;
+        long status = 0;  // the backend's HTTP status; 0 for the client's own records
+
+        // The backend turned the request down. A busy (429) or failing (5xx) backend
+        // has not: like no answer at all, that is worth trying again later.
+        bool is_refusal() const;
     };
 
     // The game passes ServerManager::API_BASE, the system's certificate authorities and
