@@ -13,18 +13,26 @@
 #include <string_view>
 
 #include "app/Runtime.h"
+#include "game/BuildIdentity.h"
 #include "game/GameManager.h"
+#include "game/Replay.h"
+#include "game/ReplayVerifier.h"
 #include "game/RunModes.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: zarvel [--headless] [--seed N] [--autotest | --soak | --shots]";
+    "usage: zarvel [--headless] [--seed N] [--daily] [--autotest | --soak | --shots]\n"
+    "       zarvel --replay FILE | --headless --verify FILE";
 
 struct LaunchOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;
     RunModes modes;
+    bool daily = false;
+    // A recorded run to watch in the window, or to re-simulate and check.
+    std::string replay_file;
+    bool verify = false;
 };
 
 std::optional<std::uint64_t> parse_seed(std::string_view text) {
@@ -51,6 +59,16 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
             options.headless = true;
         } else if (const std::optional<RunMode> mode = parse_mode(arg)) {
             options.modes.add(*mode);
+        } else if (arg == "--daily") {
+            options.daily = true;
+        } else if (arg == "--replay" || arg == "--verify") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zarvel: %s needs a replay file\n%s\n", argv[i], USAGE);
+                exit_status = 2;
+                return std::nullopt;
+            }
+            options.verify = arg == "--verify";
+            options.replay_file = argv[++i];
         } else if (arg == "--seed" || arg.starts_with("--seed=")) {
             const bool inline_value = arg.starts_with("--seed=");
             if (!inline_value && i + 1 >= argc) {
@@ -77,7 +95,30 @@ std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_st
             return std::nullopt;
         }
     }
+    if (!options.replay_file.empty() && options.headless && !options.verify) {
+        std::fprintf(stderr, "zarvel: --replay plays in a window; --verify checks a replay\n%s\n",
+                     USAGE);
+        exit_status = 2;
+        return std::nullopt;
+    }
     return options;
+}
+
+// The replay of the command line, or nothing with one line on stderr.
+std::optional<Replay> load_replay(const std::string& path) {
+    Replay::Loaded loaded = Replay::read_file(path, BuildIdentity::simulation());
+    if (!loaded) std::fprintf(stderr, "zarvel: %s: %s\n", path.c_str(), loaded.error.c_str());
+    return std::move(loaded.replay);
+}
+
+// Exit status 0 when the replay plays out as recorded, 1 when it does not, 2 when it is
+// refused.
+int verify(const std::string& path) {
+    const std::optional<Replay> replay = load_replay(path);
+    if (!replay) return 2;
+    const ReplayPlayer::Verdict verdict = ReplayVerifier::verify(*replay);
+    std::printf("%s\n", verdict.message.c_str());
+    return verdict.verified ? 0 : 1;
 }
 
 bool display_available() {
@@ -95,6 +136,12 @@ RuntimeOptions runtime_options(const LaunchOptions& options) {
 }
 
 int run(const LaunchOptions& options) {
+    if (options.verify) return verify(options.replay_file);
+    std::optional<Replay> replay;
+    if (!options.replay_file.empty()) {
+        replay = load_replay(options.replay_file);
+        if (!replay) return 2;
+    }
     constexpr const char* NO_DISPLAY =
         "zarvel: no display to open a window on; run with --headless";
     if (!options.headless && !display_available()) {
@@ -107,8 +154,15 @@ int run(const LaunchOptions& options) {
         std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY, error.c_str());
         return 1;
     }
-    runtime->root().add_child(std::make_unique<GameManager>(GameManager::Options{
-        .modes = options.modes, .headless = options.headless, .view = &runtime->renderer()}));
+    GameManager& game = runtime->root().add_child(std::make_unique<GameManager>(
+        GameManager::Options{.modes = options.modes,
+                             .headless = options.headless,
+                             .view = &runtime->renderer(),
+                             .daily = options.daily,
+                             .playback = replay ? &*replay : nullptr}));
+    // A watched replay says at its end whether it played out as recorded.
+    const auto ended = game.playback_ended.connect(
+        [](const std::string& verdict) { std::printf("%s\n", verdict.c_str()); });
     return runtime->run();
 }
 

@@ -32,6 +32,8 @@ struct RuntimeOptions {
     // The backend and the authorities it is checked against; empty means the build's.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // The services leave no trace on the machine (ServiceContext::sandboxed).
+    bool sandboxed = false;
 };
 
 // Everything a scene runs on: the clock, the scene tree, the GUI, the physics world,

@@ -2,13 +2,16 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
 #include "engine/input/Input.h"
+#include "game/DailySeed.h"
 #include "game/PowerUp.h"
+#include "game/Replay.h"
 #include "game/RunModes.h"
 
 class CameraController;
@@ -16,6 +19,7 @@ class InputController;
 class PauseMenu;
 class Player;
 class Renderer;
+class RunReplays;
 class ScriptedModes;
 class TrackGenerator;
 
@@ -40,6 +44,13 @@ public:
         bool headless = true;
         // The view that the scripted modes capture.
         Renderer* view = nullptr;
+        // Runs start on the day's daily track.
+        bool daily = false;
+        // A recorded run played back instead of the player's own; must outlive the
+        // manager.
+        const Replay* playback = nullptr;
+        // The day of the daily track.
+        DailySeed::UnixClock unix_clock = DailySeed::system_unix_time;
     };
 
     GameManager();
@@ -59,6 +70,10 @@ public:
     PauseMenu* pause_menu = nullptr;
 
     void start_endless();
+    // A run on the day's daily track.
+    void start_daily();
+    // A new run of the kind of the last one: endless, daily or the playback again.
+    void restart_run();
     void go_to_menu();
     void pause_game();
     void resume_game();
@@ -67,6 +82,11 @@ public:
     double _score = 0.0;
     int _score_shown = -1;
     int _run_coins = 0;
+    // What the run is: endless or the daily track (its day as YYYYMMDD).
+    Replay::Mode run_mode() const { return _run_mode; }
+    std::uint32_t daily_date() const { return _daily_date; }
+    // Recording, playback and the ghost of the runs.
+    const RunReplays& replays() const { return *_replays; }
 
     // An item taken during a run, by the ball or by a script.
     Signal<PowerUp::Type> powerup_applied;
@@ -76,6 +96,11 @@ public:
     // The result panel's delay ended with the run still over: final score, best,
     // record and coins.
     Signal<int, int, bool, int> result_shown;
+    // A playback reached its end or a mismatch: the verdict in one line.
+    Signal<const std::string&> playback_ended;
+
+    // Watching a replay, the speed key switches between these.
+    static constexpr double PLAYBACK_FAST = 2.0;
 
     // --- Private operations, open to the scripted modes and the tests.
     void _reset_world();
@@ -98,12 +123,23 @@ private:
     void _wire_children();
     void _subscribe();
     void _run_loop(double delta);
+    void _start_run(Replay::Mode mode);
+    // Banks the coins, keeps the records and saves; whether it is a new record.
+    bool _keep_result(int final_score);
+    void _keep_daily_best(int final_score);
+    void _recall_shields();
     void _show_result(int final_score, bool is_record);
     void _build_environment();
     void _build_ui();
 
     const RunModes _modes;
+    const bool _daily;
+    const DailySeed _daily_seed;
     std::unique_ptr<ScriptedModes> _scripted_modes;
+    std::unique_ptr<RunReplays> _replays;
+    Replay::Mode _run_mode = Replay::Mode::ENDLESS;
+    std::uint32_t _daily_date = 0;
+    bool _playback_announced = false;
     SceneTree::TimerId _result_timer = 0;
 
     std::vector<Signal<>::Connection> _connections;

@@ -206,6 +206,7 @@ bool Player::throw_shield() {
     projectile.reset_physics_interpolation();
     projectile.setup(_forward(), track, static_cast<float>(target_offset));
     audio_manager().play_sfx("whoosh");
+    shield_thrown.emit(projectile);
     return true;
 }
 

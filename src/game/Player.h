@@ -7,6 +7,7 @@
 #include "game/TrackGenerator.h"
 
 class MeshInstance3D;
+class ShieldProjectile;
 
 // The ball: a rigid sphere that pushes itself along the current track frame toward its
 // speed cap and springs sideways toward its steering target. Nothing sets its position
@@ -70,12 +71,15 @@ public:
     void hit_booster();
     // Whether a shield was thrown.
     bool throw_shield();
+    // A shield has just been thrown and set flying.
+    Signal<ShieldProjectile&> shield_thrown;
     void clear_powerups();
     void _update_powerups(double delta);
 
     // --- State read by tests and the HUD.
     double air_time() const { return _air_time; }
     double sim_time() const { return _time; }
+    void set_sim_time(double time) { _time = time; }
     bool frame_synced() const { return _frame_synced; }
     // Emitted on a landing with its squash strength in [0.4, 1].
     Signal<double> landed;

@@ -21,6 +21,9 @@ struct ServiceContext {
     // the build's API_BASE and the system's authorities. Tests point these at loopback.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // Leaves no trace on the machine: the save file is neither read nor written and no
+    // credential or device id is looked up, as when a recorded run is re-simulated.
+    bool sandboxed = false;
 };
 
 // The six global services: created in this order before the main scene, destroyed

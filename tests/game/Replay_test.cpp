@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "game/GhostPath.h"
 #include "game/ReplayEventWriter.h"
 #include "support/FileUtil.h"
 #include "support/TempDir.h"
@@ -36,8 +37,14 @@ Replay sample_replay() {
     events.arm(130);
     events.steer(250, -4000);
     replay.events = events.finish();
-    for (std::uint32_t tick = 1; tick <= replay.ticks; ++tick)
-        replay.fingerprints.push_back(Replay::position_fingerprint(0.0f, 0.6f, -0.2f * tick));
+    GhostPath path;
+    for (std::uint32_t tick = 1; tick <= replay.ticks; ++tick) {
+        const glm::vec3 position(0.0f, 0.6f, -0.2f * tick);
+        replay.fingerprints.push_back(Replay::position_fingerprint(position.x, position.y,
+                                                                   position.z));
+        if (tick % GhostPath::INTERVAL == 0 || tick == 1) path.add(position);
+    }
+    replay.ghost_path = path.bytes();
     return replay;
 }
 
@@ -141,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                         // The score sits 12 bytes before the events; flip one of its bits.
                         const std::string bytes = sample_bytes();
                         const Replay replay = sample_replay();
-                        const std::size_t at = bytes.size() - 32 - replay.fingerprints.size() -
+                        const std::size_t at = bytes.size() - 32 - replay.ghost_path.size() - 4 -
+                                               replay.fingerprints.size() -
                                                replay.events.size() - 12;
                         return flipped(bytes, at);
                     },
@@ -185,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return replay.to_bytes();
                     },
                     Replay::Refusal::MALFORMED, "sections do not fit"},
+        RefusalCase{"SignedButThePathOnePointShort",
+                    [] {
+                        Replay replay = sample_replay();
+                        replay.ghost_path.resize(replay.ghost_path.size() - 3);
+                        return replay.to_bytes();
+                    },
+                    Replay::Refusal::MALFORMED, "a path that does not decode"},
         RefusalCase{"SignedButADailyRunWithoutADate",
                     [] {
                         Replay replay = sample_replay();

@@ -32,6 +32,9 @@ InputMap InputMap::project_defaults() {
     map.action_add_joypad_button("ui_cancel", SDL_CONTROLLER_BUTTON_START);
     map.action_add_physical_key("throw_shield", SDL_SCANCODE_SPACE);
     map.action_add_joypad_button("throw_shield", SDL_CONTROLLER_BUTTON_A);
+    // Watching a replay: normal speed or twice as fast.
+    map.action_add_physical_key("replay_speed", SDL_SCANCODE_F);
+    map.action_add_joypad_button("replay_speed", SDL_CONTROLLER_BUTTON_Y);
     return map;
 }
 
