@@ -24,6 +24,8 @@ namespace {
 constexpr const char* USAGE =
     "usage: zarvel [--headless] [--seed N] [--daily] [--autotest | --soak | --shots]\n"
     "       zarvel --replay FILE | --headless --verify FILE";
+// How long the end of a watched replay stays on screen.
+constexpr double WATCHED_END_SECONDS = 1.5;
 
 struct LaunchOptions {
     bool headless = false;
@@ -160,9 +162,15 @@ int run(const LaunchOptions& options) {
                              .view = &runtime->renderer(),
                              .daily = options.daily,
                              .playback = replay ? &*replay : nullptr}));
-    // A watched replay says at its end whether it played out as recorded.
-    const auto ended = game.playback_ended.connect(
-        [](const std::string& verdict) { std::printf("%s\n", verdict.c_str()); });
+    // A watched replay says at its end whether it played out as recorded, and a moment
+    // later the window closes with the verifier's exit status.
+    SceneTree& tree = runtime->tree();
+    const auto ended = game.playback_ended.connect([&tree](const ReplayPlayer::Verdict& verdict) {
+        std::printf("%s\n", verdict.message.c_str());
+        std::fflush(stdout);
+        const int status = verdict.verified ? 0 : 1;
+        tree.create_timer(WATCHED_END_SECONDS, true, [&tree, status] { tree.quit(status); });
+    });
     return runtime->run();
 }
 

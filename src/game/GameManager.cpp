@@ -14,7 +14,6 @@
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PowerUp.h"
-#include "game/ReplayPlayer.h"
 #include "game/RunReplays.h"
 #include "game/ScriptedModes.h"
 #include "game/ShieldProjectile.h"
@@ -203,7 +202,7 @@ void GameManager::_physics_process(double delta) {
     const ReplayPlayer* playback = _replays->playback();
     if (playback && playback->done() && !_playback_announced) {
         _playback_announced = true;
-        playback_ended.emit(playback->verdict().message);
+        playback_ended.emit(playback->verdict());
     }
 }
 
@@ -240,7 +239,7 @@ void GameManager::_on_player_died() {
     const bool is_record = !_replays->playing_back() && _keep_result(final_score);
     if (const ReplayPlayer* playback = _replays->playback(); playback && !_playback_announced) {
         _playback_announced = true;
-        playback_ended.emit(playback->verdict().message);
+        playback_ended.emit(playback->verdict());
     }
     if (_result_timer) tree()->cancel_timer(_result_timer);
     _result_timer = tree()->create_timer(GAMEOVER_DELAY, true, [this, final_score, is_record] {

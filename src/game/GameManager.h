@@ -12,6 +12,7 @@
 #include "game/DailySeed.h"
 #include "game/PowerUp.h"
 #include "game/Replay.h"
+#include "game/ReplayPlayer.h"
 #include "game/RunModes.h"
 
 class CameraController;
@@ -96,8 +97,8 @@ public:
     // The result panel's delay ended with the run still over: final score, best,
     // record and coins.
     Signal<int, int, bool, int> result_shown;
-    // A playback reached its end or a mismatch: the verdict in one line.
-    Signal<const std::string&> playback_ended;
+    // A playback reached its end or a mismatch.
+    Signal<const ReplayPlayer::Verdict&> playback_ended;
 
     // Watching a replay, the speed key switches between these.
     static constexpr double PLAYBACK_FAST = 2.0;

@@ -51,6 +51,9 @@ public:
     // Wanted offset from the centre line along the current frame's +X, within
     // +-MAX_STEER_OFFSET.
     double target_offset = 0.0;
+    // The target as the ball left it after its last tick (its frame re-sync included),
+    // 0 after a reset: what changed it since came from outside the ball.
+    double target_after_tick() const { return _target_after_tick; }
 
     // Stops the ball at `spawn`, frozen, with every effect cleared.
     void reset_state(const glm::vec3& spawn);
@@ -104,6 +107,7 @@ private:
 
     TrackFrame _last_frame;
     bool _frame_synced = false;
+    double _target_after_tick = 0.0;
     double _air_time = 0.0;
     double _time = 0.0;
     MeshInstance3D* _mesh = nullptr;

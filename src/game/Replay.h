@@ -10,8 +10,8 @@
 
 // One recorded run: who simulated it, how it started, what the ball was steered to
 // and when shields were thrown, a fingerprint of the ball's position after every tick,
-// a coarse path of it for a ghost, and how it ended. Its file form (docs/replays.md) is versioned and ends in a SHA-256
-// of everything before it.
+// a coarse path of it for a ghost, and how it ended. Its file form (docs/replays.md) is versioned
+// and ends in a SHA-256 of everything before it.
 class Replay {
 public:
     static constexpr std::uint16_t VERSION = 1;

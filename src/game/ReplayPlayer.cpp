@@ -1,6 +1,5 @@
 #include "game/ReplayPlayer.h"
 
-
 #include "game/Player.h"
 #include "game/ShieldProjectile.h"
 #include "game/TrackGenerator.h"
@@ -16,7 +15,6 @@ ReplayPlayer::~ReplayPlayer() = default;
 void ReplayPlayer::begin() {
     _events = ReplayEventReader(_replay.events, _replay.ticks);
     _tick = 0;
-    _steps = 0;
     _done = false;
     _verdict = {};
     _track.rng().restore(_replay.track_seed, _replay.track_draws);
@@ -32,14 +30,21 @@ void ReplayPlayer::begin() {
 void ReplayPlayer::before_ball_tick() {
     if (_done || !_check_position()) return;
     if (_tick == _replay.ticks) {
-        _mismatch(_tick + 1, "the run goes on past the recorded end at tick " +
-                                 std::to_string(_replay.ticks));
+        _mismatch(_tick + 1,
+                  "the run goes on past the recorded end at tick " + std::to_string(_replay.ticks));
         return;
     }
     ++_tick;
-    for (; _events.has_event() && _events.event().tick == _tick; _events.advance())
-        _apply(_events.event());
-    _player.target_offset = _steps * ReplayEvent::STEERING_STEP;
+    // The target as the ball left it, unless the recording says what changed it since.
+    double target = _player.target_after_tick();
+    for (; _events.has_event() && _events.event().tick == _tick; _events.advance()) {
+        const ReplayEvent& event = _events.event();
+        if (event.kind == ReplayEvent::Kind::STEER_BY) target = target + event.steer;
+        if (event.kind == ReplayEvent::Kind::STEER_TO) target = event.steer;
+        if (event.kind == ReplayEvent::Kind::THROW) _throw(event.throw_offset);
+        if (event.kind == ReplayEvent::Kind::ARM) _arm_oldest_shield();
+    }
+    _player.target_offset = target;
 }
 
 void ReplayPlayer::finish(std::uint32_t score, std::uint32_t coins) {
@@ -53,9 +58,9 @@ void ReplayPlayer::finish(std::uint32_t score, std::uint32_t coins) {
     if (score != _replay.score || coins != _replay.coins) {
         _verdict.mismatch_tick = _tick;
         _verdict.message = "mismatch: the run ends with score=" + std::to_string(score) +
-                           " coins=" + std::to_string(coins) + ", the recording with score=" +
-                           std::to_string(_replay.score) + " coins=" +
-                           std::to_string(_replay.coins);
+                           " coins=" + std::to_string(coins) +
+                           ", the recording with score=" + std::to_string(_replay.score) +
+                           " coins=" + std::to_string(_replay.coins);
         return;
     }
     _verdict.verified = true;
@@ -74,20 +79,10 @@ bool ReplayPlayer::_check_position() {
     return false;
 }
 
-void ReplayPlayer::_apply(const ReplayEvent& event) {
-    switch (event.kind) {
-        case ReplayEvent::Kind::STEER:
-            _steps = event.steer;
-            break;
-        case ReplayEvent::Kind::THROW:
-            // The shield flies toward the offset the ball had when it went.
-            _player.target_offset = event.throw_offset;
-            _player.throw_shield();
-            break;
-        case ReplayEvent::Kind::ARM:
-            _arm_oldest_shield();
-            break;
-    }
+void ReplayPlayer::_throw(float offset) {
+    // The shield flies toward the offset the ball had when it went.
+    _player.target_offset = offset;
+    _player.throw_shield();
 }
 
 void ReplayPlayer::_arm_oldest_shield() {

@@ -48,7 +48,7 @@ public:
 
 private:
     bool _check_position();
-    void _apply(const ReplayEvent& event);
+    void _throw(float offset);
     void _arm_oldest_shield();
     void _mismatch(std::uint32_t tick, std::string what);
 
@@ -57,7 +57,6 @@ private:
     TrackGenerator& _track;
     ReplayEventReader _events;
     std::uint32_t _tick = 0;
-    std::int32_t _steps = 0;
     bool _done = false;
     Verdict _verdict;
     Signal<ShieldProjectile&>::Connection _thrown;

@@ -1,7 +1,6 @@
 #include "game/ReplayRecorder.h"
 
-#include <algorithm>
-#include <cmath>
+#include <bit>
 
 #include "game/BuildIdentity.h"
 #include "game/Player.h"
@@ -9,9 +8,7 @@
 #include "game/TrackGenerator.h"
 #include "services/Global.h"
 
-static_assert(ReplayEvent::STEER_LIMIT ==
-                  static_cast<int>(Global::MAX_STEER_OFFSET / ReplayEvent::STEERING_STEP),
-              "the steering grid ends at the last point within the steering limit");
+static_assert(ReplayEvent::STEER_LIMIT == Global::MAX_STEER_OFFSET);
 
 ReplayRecorder::ReplayRecorder(Player& player, TrackGenerator& track)
     : _player(player),
@@ -47,14 +44,13 @@ void ReplayRecorder::before_ball_tick() {
     if (!_recording) return;
     _note_position();
     ++_tick;
-    constexpr double STEP = ReplayEvent::STEERING_STEP;
-    const auto steps = static_cast<std::int32_t>(
-        std::clamp<long>(std::lround(_player.target_offset / STEP), -ReplayEvent::STEER_LIMIT,
-                         ReplayEvent::STEER_LIMIT));
-    // The ball reads the value on the grid, so the replay holds exactly what it read.
-    _player.target_offset = steps * STEP;
-    if (steps != _steps) _events.steer(_tick, steps);
-    _steps = steps;
+    // What changed the target since the ball's last tick came from outside it: the
+    // input, a booster pad. Bit for bit, so that even the sign of a zero comes back.
+    const double base = _player.target_after_tick();
+    const double value = _player.target_offset;
+    if (std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(base)) {
+        _events.steer(_tick, base, value);
+    }
 }
 
 const Replay* ReplayRecorder::finish(std::uint32_t score, std::uint32_t coins,
@@ -78,7 +74,6 @@ const Replay* ReplayRecorder::finish(std::uint32_t score, std::uint32_t coins,
 void ReplayRecorder::abandon() {
     _recording = false;
     _tick = 0;
-    _steps = 0;
     _arms.clear();
     _events.clear();
     _path.clear();

@@ -13,8 +13,9 @@ class ShieldProjectile;
 class TrackGenerator;
 
 // Records the run being played at the level the simulation reads: the steering target
-// the ball is about to read on each tick (after the input controller has made it), the
-// shields thrown and armed between ticks, and where the ball went. Its buffers are
+// the ball is about to read on each tick (after the input controller has made it),
+// exactly, the shields thrown and armed between ticks, and where the ball went. It only
+// reads: the run plays as it would unrecorded. Its buffers are
 // reserved up front, so a tick of recording allocates nothing.
 class ReplayRecorder {
 public:
@@ -29,8 +30,7 @@ public:
     // Before the world reset that starts a run: how it starts.
     void begin(Replay::Mode mode, std::uint32_t daily_date);
     // On every tick of the run, where the ball is about to read its steering target:
-    // puts the target on the replay's grid, notes it when it changed, and notes where
-    // the last tick left the ball.
+    // notes the target when it changed, and where the last tick left the ball.
     void before_ball_tick();
     // The run ended: where the ball ended, and the result. The finished replay, or
     // nothing when no tick was driven.
@@ -49,7 +49,6 @@ private:
     TrackGenerator& _track;
     bool _recording = false;
     std::uint32_t _tick = 0;
-    std::int32_t _steps = 0;
     Replay _replay;
     ReplayEventWriter _events;
     GhostPath _path;

@@ -11,8 +11,7 @@
 #include "services/Global.h"
 #include "services/Services.h"
 
-RunReplays::RunReplays(Node& scene, Player& player, TrackGenerator& track,
-                       const Options& options)
+RunReplays::RunReplays(Node& scene, Player& player, TrackGenerator& track, const Options& options)
     : _scene(scene), _track(track) {
     if (options.playback) {
         _player = std::make_unique<ReplayPlayer>(*options.playback, player, track);
@@ -47,8 +46,8 @@ void RunReplays::after_reset() {
     if (!_ghost_source) return;
     // Made for the first run that races one, so runs without a ghost carry none.
     if (!_ghost) _ghost = &_scene.create_child<Ghost>();
-    const auto points = GhostPath::decode(_ghost_source->ghost_path,
-                                          GhostPath::point_count(_ghost_source->ticks));
+    const auto points =
+        GhostPath::decode(_ghost_source->ghost_path, GhostPath::point_count(_ghost_source->ticks));
     if (points) _ghost->follow(*points);
 }
 
@@ -62,10 +61,11 @@ void RunReplays::before_ball_tick() {
 }
 
 void RunReplays::run_ended(int score, int coins, std::int64_t now) {
-    if (_player) _player->finish(static_cast<std::uint32_t>(score), static_cast<std::uint32_t>(coins));
+    if (_player)
+        _player->finish(static_cast<std::uint32_t>(score), static_cast<std::uint32_t>(coins));
     if (!_recorder) return;
-    const Replay* replay =
-        _recorder->finish(static_cast<std::uint32_t>(score), static_cast<std::uint32_t>(coins), now);
+    const Replay* replay = _recorder->finish(static_cast<std::uint32_t>(score),
+                                             static_cast<std::uint32_t>(coins), now);
     if (replay) _last_saved = _store->save(*replay);
 }
 

@@ -44,7 +44,7 @@ TEST(GhostPath, RefusesBytesThatDoNotMakeThePoints) {
     std::vector<std::uint8_t> bytes = path.bytes();
     EXPECT_FALSE(GhostPath::decode(bytes, 11));  // a point short
     bytes.push_back(0);
-    EXPECT_FALSE(GhostPath::decode(bytes, 10));  // a byte too many
+    EXPECT_FALSE(GhostPath::decode(bytes, 10));                               // a byte too many
     EXPECT_FALSE(GhostPath::decode(std::vector<std::uint8_t>(12, 0xff), 1));  // endless number
 }
 

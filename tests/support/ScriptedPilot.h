@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "game/Obstacle.h"
@@ -16,30 +18,40 @@
 #include "services/Global.h"
 #include "support/SyntheticInput.h"
 
+struct PilotOptions {
+    // The autopilot throws each shield it gets instead of keeping it for a hit.
+    bool throw_shields = false;
+    // From this tick of the run on, the autopilot steers off the edge; 0: never.
+    std::uint64_t last_tick = 0;
+};
+
 // Plays runs through the keys, as a player would: the input goes through the same
 // path as real key presses, and the input controller turns it into the steering target.
 //
-// The lane script is a fixed pattern by the tick of the run (steer about, a tap, then
-// off the right edge from OFF_EDGE_TICK on), so every run ends within a few seconds.
-// The autopilot plans its lane over the obstacles ahead and goes for shield items; it
-// lives through a few minutes on some tracks, seconds on others.
+// Hands off leaves the ball on the centre line. The lane script is a fixed pattern by the tick of
+// the run (steer about, a tap, then off the right edge from OFF_EDGE_TICK on), so every run ends
+// within a few seconds. The autopilot plans its lane over the obstacles ahead and goes for shield
+// items; it lives through a few minutes on some tracks, seconds on others.
 class ScriptedPilot {
 public:
-    enum class Style { LANE_SCRIPT, AUTOPILOT };
+    enum class Style { HANDS_OFF, LANE_SCRIPT, AUTOPILOT };
     static constexpr std::uint64_t OFF_EDGE_TICK = 150;
 
-    struct Options {
-        // The autopilot throws each shield it gets instead of keeping it for a hit.
-        bool throw_shields = false;
-        // From this tick of the run on, the autopilot steers off the edge; 0: never.
-        std::uint64_t last_tick = 0;
-    };
+    using Options = PilotOptions;
 
+    // Presses (true) or releases a key, by its place on the keyboard.
+    using Keys = std::function<void(SDL_Scancode, bool)>;
+
+    ScriptedPilot(GameManager& game, Keys keys, Style style, Options options = {})
+        : _game(game), _keys(std::move(keys)), _style(style), _options(options) {}
     ScriptedPilot(GameManager& game, SyntheticInput& input, Style style, Options options = {})
-        : _game(game), _input(input), _style(style), _options(options) {}
+        : ScriptedPilot(
+              game, [&input](SDL_Scancode key, bool down) { input.key(key, down); }, style,
+              options) {}
 
     // Before the ticks of one loop iteration; `tick` is the run's ticks so far.
     void steer(std::uint64_t tick) {
+        if (_style == Style::HANDS_OFF) return;
         if (_style == Style::AUTOPILOT && (_options.last_tick == 0 || tick < _options.last_tick)) {
             _autopilot();
             return;
@@ -58,15 +70,15 @@ public:
 private:
     void _hold(int direction) {
         if (direction == _held) return;
-        if (_held > 0) _input.key(SDL_SCANCODE_RIGHT, false);
-        if (_held < 0) _input.key(SDL_SCANCODE_LEFT, false);
-        if (direction > 0) _input.key(SDL_SCANCODE_RIGHT, true);
-        if (direction < 0) _input.key(SDL_SCANCODE_LEFT, true);
+        if (_held > 0) _keys(SDL_SCANCODE_RIGHT, false);
+        if (_held < 0) _keys(SDL_SCANCODE_LEFT, false);
+        if (direction > 0) _keys(SDL_SCANCODE_RIGHT, true);
+        if (direction < 0) _keys(SDL_SCANCODE_LEFT, true);
         _held = direction;
     }
     void _tap(bool down) {
         if (down == _space) return;
-        _input.key(SDL_SCANCODE_SPACE, down);
+        _keys(SDL_SCANCODE_SPACE, down);
         _space = down;
     }
 
@@ -83,8 +95,7 @@ private:
             bool slider[3];
             int shield_lane;
         };
-        Row rows[TrackGenerator::SEGMENT_COUNT];
-        int count = 0;
+        std::vector<Row> rows;
         for (const TrackSegment* seg : _game.track_generator.segments()) {
             const float ahead = glm::dot(seg->global_position() - ball.global_position(), forward);
             if (ahead < 0.5f) continue;
@@ -103,9 +114,11 @@ private:
                 row.shield_lane =
                     _lane_of(glm::dot(item->global_position() - frame.origin, frame.basis[0]));
             }
-            rows[count++] = row;
+            rows.push_back(row);
         }
-        std::sort(rows, rows + count, [](const Row& a, const Row& b) { return a.ahead < b.ahead; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return a.ahead < b.ahead; });
+        const int count = static_cast<int>(rows.size());
         // How many lanes the ball can cross over a stretch of track.
         const float lane_length = std::max(8.0f, glm::length(ball.linear_velocity())) * 0.45f;
         const auto reach = [lane_length](float length) {
@@ -159,7 +172,7 @@ private:
     }
 
     GameManager& _game;
-    SyntheticInput& _input;
+    Keys _keys;
     Style _style;
     Options _options;
     int _held = 0;
