@@ -7,7 +7,9 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build play test bench install package format clean
+SERVER_LISTEN ?= 127.0.0.1:8443
+
+.PHONY: all setup configure build play test bench server install package format clean
 
 all: build
 
@@ -36,6 +38,14 @@ package: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+# The reference backend on loopback, with its data in $XDG_DATA_HOME/zarvel-server.
+server: build
+	@data="$${XDG_DATA_HOME:-$$HOME/.local/share}/zarvel-server"; \
+	echo "zarvel-server on https://$(SERVER_LISTEN)/api, data in $$data"; \
+	echo "A game that talks to it (built beside the offline one):"; \
+	echo "  make BUILD_DIR=build-online CMAKE_FLAGS='-DZARVEL_API_BASE=https://$(SERVER_LISTEN)/api -DZARVEL_API_CA_FILE=$$data/ca.pem' play"; \
+	exec ./$(BUILD_DIR)/server/zarvel-server --listen $(SERVER_LISTEN) --data "$$data"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,12 +1,16 @@
 // What a frame pays for the HTTP client: poll() with nothing in flight, and with
-// requests waiting on a loopback server that accepts connections but never answers.
+// requests waiting on a loopback server that accepts connections but never answers;
+// and what the main thread pays to open connections with the system's authorities.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -55,13 +59,50 @@ void BM_PollWithRequestsWaiting(benchmark::State& state) {
         waiting.push_back(wait_for(client, url));
         waiting.back().start();
     }
-    for (int i = 0; i < 50; ++i)
-        client.poll();  // connected, hello sent
+    // The authorities are read on a thread of their own; then each request connects and
+    // sends its hello.
+    for (int i = 0; i < 200; ++i) {
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (auto _ : state)
         client.poll();
     state.counters["in_flight"] = static_cast<double>(client.in_flight());
 }
 BENCHMARK(BM_PollWithRequestsWaiting)->Arg(0)->Arg(1)->Arg(4);
+
+double thread_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// A new client with the system's authorities opens eight connections at once, as the
+// start-up sequence and a menu can: the main thread's own time in poll() over the
+// 200 ms that the hellos take.
+void BM_EightNewConnections(benchmark::State& state) {
+    SilentListener listener;
+    const std::string url = "https://127.0.0.1:" + std::to_string(listener.port()) + "/api/x";
+    for (auto _ : state) {
+        Clock clock(Clock::Mode::SIMULATED);
+        SceneTree tree(clock);
+        HttpClient client(tree);
+        std::vector<Task<>> waiting;
+        for (int i = 0; i < 8; ++i) {
+            waiting.push_back(wait_for(client, url));
+            waiting.back().start();
+        }
+        double main_thread = 0.0;
+        for (int i = 0; i < 200; ++i) {
+            const double before = thread_cpu_seconds();
+            client.poll();
+            main_thread += thread_cpu_seconds() - before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.SetIterationTime(main_thread);
+    }
+}
+BENCHMARK(BM_EightNewConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@ namespace {
 struct Scene {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     SdlInput sdl{tree};
     Gui gui{tree};
 

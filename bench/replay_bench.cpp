@@ -14,7 +14,7 @@
 #include "game/BuildIdentity.h"
 #include "game/GameManager.h"
 #include "game/Replay.h"
-#include "game/ReplayVerifier.h"
+#include "app/ReplayVerifier.h"
 #include "support/PlayedRun.h"
 
 namespace {

@@ -2,8 +2,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ZARVEL_PC REQUIRED IMPORTED_TARGET
-    sdl2 epoxy bullet glm libcurl libsecret-1 raqm freetype2 fontconfig harfbuzz fribidi
-    libcrypto tinygltf)
+    sdl2 epoxy bullet glm libcurl libsecret-1 freetype2 fontconfig harfbuzz fribidi
+    libcrypto libssl tinygltf libpng libturbojpeg)
 find_package(nlohmann_json REQUIRED)
 
 add_library(zarvel_deps INTERFACE)

@@ -1,109 +1,75 @@
-// Zarvel: the command line into typed options, then one Runtime runs the main scene.
-// docs/update-order.md lists what one loop iteration does, in order.
+// Zarvel: the command line into typed options, the resource root, then one Runtime
+// runs the main scene. docs/update-order.md lists what one loop iteration does.
 #include <SDL.h>
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Runtime.h"
+#include "engine/assets/AssetRoot.h"
 #include "game/BuildIdentity.h"
 #include "game/GameManager.h"
 #include "game/Replay.h"
-#include "game/ReplayVerifier.h"
-#include "game/RunModes.h"
+#include "app/ReplayVerifier.h"
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: zarvel [--headless] [--seed N] [--daily] [--autotest | --soak | --shots]\n"
-    "       zarvel --replay FILE | --headless --verify FILE";
+constexpr const char* APP_NAME = "zarvel";
 // How long the end of a watched replay stays on screen.
 constexpr double WATCHED_END_SECONDS = 1.5;
 
-struct LaunchOptions {
-    bool headless = false;
-    std::optional<std::uint64_t> seed;
-    RunModes modes;
-    bool daily = false;
-    // A recorded run to watch in the window, or to re-simulate and check.
-    std::string replay_file;
-    bool verify = false;
-};
-
-std::optional<std::uint64_t> parse_seed(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-std::optional<RunMode> parse_mode(std::string_view arg) {
-    if (arg == "--autotest") return RunMode::AUTOTEST;
-    if (arg == "--soak") return RunMode::SOAK;
-    if (arg == "--shots") return RunMode::SHOTS;
-    return std::nullopt;
+// The resource root: ZARVEL_DATA_DIR, the installed data beside the program, or the
+// source tree of the build the program runs from.
+void find_resource_root() {
+    const AssetRoot::Search search = AssetRoot::search_for(APP_NAME);
+    const std::filesystem::path root = AssetRoot::locate(search, APP_NAME);
+    if (!root.empty()) {
+        AssetRoot::set_path(root);
+        return;
+    }
+    const std::filesystem::path installed = search.executable_folder / ".." / "share" / APP_NAME;
+    AssetRoot::set_path(installed.lexically_normal());
+    std::printf(
+        "zarvel: no data folder at %s (set ZARVEL_DATA_DIR to one); the game uses its "
+        "built-in shapes and the system's fonts.\n",
+        AssetRoot::path().c_str());
 }
 
-// Returns the options, or the exit status when the program should stop at once.
-std::optional<LaunchOptions> parse_arguments(int argc, char** argv, int& exit_status) {
-    LaunchOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (const std::optional<RunMode> mode = parse_mode(arg)) {
-            options.modes.add(*mode);
-        } else if (arg == "--daily") {
-            options.daily = true;
-        } else if (arg == "--replay" || arg == "--verify") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zarvel: %s needs a replay file\n%s\n", argv[i], USAGE);
-                exit_status = 2;
-                return std::nullopt;
-            }
-            options.verify = arg == "--verify";
-            options.replay_file = argv[++i];
-        } else if (arg == "--seed" || arg.starts_with("--seed=")) {
-            const bool inline_value = arg.starts_with("--seed=");
-            if (!inline_value && i + 1 >= argc) {
-                std::fprintf(stderr, "zarvel: --seed needs a number\n%s\n", USAGE);
-                exit_status = 2;
-                return std::nullopt;
-            }
-            const std::string_view text =
-                inline_value ? arg.substr(7) : std::string_view(argv[++i]);
-            options.seed = parse_seed(text);
-            if (!options.seed) {
-                std::fprintf(stderr, "zarvel: --seed takes a whole number from 0 to %llu\n%s\n",
-                             static_cast<unsigned long long>(UINT64_MAX), USAGE);
-                exit_status = 2;
-                return std::nullopt;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", USAGE);
-            exit_status = 0;
-            return std::nullopt;
-        } else {
-            std::fprintf(stderr, "zarvel: unknown option \"%.64s\"\n%s\n", argv[i], USAGE);
-            exit_status = 2;
-            return std::nullopt;
-        }
+// Only drivers that show a window on the display the environment names: a display
+// that cannot be opened ends the start-up rather than drawing nowhere. SDL_VIDEODRIVER
+// names the driver itself.
+std::vector<std::string> video_drivers() {
+    if (!environment("SDL_VIDEODRIVER").empty()) return {};
+    std::vector<std::string> drivers;
+    if (!environment("WAYLAND_DISPLAY").empty()) drivers.emplace_back("wayland");
+    if (!environment("DISPLAY").empty()) drivers.emplace_back("x11");
+    return drivers;
+}
+
+// The display that could not be opened, as the user would name it.
+std::string display_name() {
+    if (const std::string driver = environment("SDL_VIDEODRIVER"); !driver.empty()) {
+        return "of the video driver \"" + driver + "\"";
     }
-    if (!options.replay_file.empty() && options.headless && !options.verify) {
-        std::fprintf(stderr, "zarvel: --replay plays in a window; --verify checks a replay\n%s\n",
-                     USAGE);
-        exit_status = 2;
-        return std::nullopt;
+    std::string name;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const std::string value = environment(variable);
+        if (!value.empty()) name += (name.empty() ? "" : " or ") + ("\"" + value + "\"");
     }
-    return options;
+    return name;
 }
 
 // The replay of the command line, or nothing with one line on stderr.
@@ -123,18 +89,15 @@ int verify(const std::string& path) {
     return verdict.verified ? 0 : 1;
 }
 
-bool display_available() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
-}
-
 RuntimeOptions runtime_options(const LaunchOptions& options) {
     const bool windowed = !options.headless;
-    return RuntimeOptions{
-        .window = windowed, .audio_device = windowed, .real_time = windowed, .seed = options.seed};
+    // Headless without a scripted mode is the normal game, at the pace of the clock.
+    const bool real_time = windowed || !options.modes.any();
+    RuntimeOptions runtime{
+        .window = windowed, .audio_device = windowed, .real_time = real_time, .seed = options.seed};
+    runtime.window_options.fullscreen = options.fullscreen;
+    runtime.window_options.video_drivers = video_drivers();
+    return runtime;
 }
 
 int run(const LaunchOptions& options) {
@@ -144,22 +107,32 @@ int run(const LaunchOptions& options) {
         replay = load_replay(options.replay_file);
         if (!replay) return 2;
     }
-    constexpr const char* NO_DISPLAY =
-        "zarvel: no display to open a window on; run with --headless";
-    if (!options.headless && !display_available()) {
-        std::fprintf(stderr, "%s\n", NO_DISPLAY);
+    if (!options.headless && display_name().empty()) {
+        std::fprintf(stderr, "zarvel: no display to open a window on; run with --headless\n");
         return 1;
+    }
+    const bool paced_headless = options.headless && !options.modes.any();
+    if (paced_headless) {
+        std::printf(
+            "zarvel: headless without a scripted mode: the normal game at real time, "
+            "until stopped (Ctrl+C)\n");
+        std::fflush(stdout);
     }
     std::string error;
     std::unique_ptr<Runtime> runtime = Runtime::create(runtime_options(options), error);
     if (!runtime) {
-        std::fprintf(stderr, "%s (%s)\n", NO_DISPLAY, error.c_str());
+        std::fprintf(stderr,
+                     "zarvel: cannot open a window on the display %s (%s); run with --headless\n",
+                     display_name().c_str(), error.c_str());
         return 1;
     }
+    const std::filesystem::path output_folder =
+        options.headless ? std::filesystem::path() : AssetRoot::output_folder(APP_NAME);
     GameManager& game = runtime->root().add_child(std::make_unique<GameManager>(
         GameManager::Options{.modes = options.modes,
                              .headless = options.headless,
                              .view = &runtime->renderer(),
+                             .output_folder = output_folder,
                              .daily = options.daily,
                              .playback = replay ? &*replay : nullptr}));
     // A watched replay says at its end whether it played out as recorded, and a moment
@@ -171,18 +144,30 @@ int run(const LaunchOptions& options) {
         const int status = verdict.verified ? 0 : 1;
         tree.create_timer(WATCHED_END_SECONDS, true, [&tree, status] { tree.quit(status); });
     });
-    return runtime->run();
+    const double started = runtime->clock().now();
+    const int status = runtime->run();
+    if (paced_headless) {
+        std::printf("zarvel: stopped after %llu ticks and %llu frames in %.2f s\n",
+                    static_cast<unsigned long long>(runtime->tree().ticks_run()),
+                    static_cast<unsigned long long>(runtime->tree().frames_run()),
+                    runtime->clock().now() - started);
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int exit_status = 0;
-    const std::optional<LaunchOptions> options = parse_arguments(argc, argv, exit_status);
-    if (!options) return exit_status;
+    const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* exit = std::get_if<CommandLine::Exit>(&parsed)) {
+        std::fputs(exit->text.c_str(), exit->status == 0 ? stdout : stderr);
+        return exit->status;
+    }
+    const LaunchOptions& options = std::get<LaunchOptions>(parsed);
+    find_resource_root();
     try {
-        const int status = run(*options);
-        if (!options->headless) SDL_Quit();
+        const int status = run(options);
+        SDL_Quit();
         return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zarvel: %s\n", error.what());

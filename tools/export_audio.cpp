@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "services/AudioManager.h"
 #include "services/MusicRenderer.h"
+#include "services/RandomStreams.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Random noise(Random::clock_seed());
+    Random noise(Random::clock_seed(random_stream::SOUND_NOISE));
     bool ok = true;
     for (const auto& [name, stream] : AudioManager::_build_effects(noise)) {
         ok = save(*stream, directory / (name + ".wav")) && ok;

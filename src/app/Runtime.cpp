@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "app/WindowShortcuts.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/UiRenderer.h"
 #include "services/Services.h"
 
 namespace {
@@ -51,12 +55,17 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
     }
     if (!_window) {
         _renderer = std::make_unique<NullRenderer>();
+        if (_real_time) _sdl_input = std::make_unique<SdlInput>(_tree);
         return;
     }
     auto renderer = std::make_unique<GLRenderer>(*_window);
     if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
+    _ui_renderer = std::make_unique<UiRenderer>();
+    if (!_ui_renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", _ui_renderer->error().c_str());
+    renderer->set_overlay([this](glm::ivec2 size) { _ui_renderer->draw(_tree, size); });
     _renderer = std::move(renderer);
-    _input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
+    _sdl_input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
+    _tree.root().add_child(std::make_unique<WindowShortcuts>(*_window, *_renderer));
 }
 
 Runtime::~Runtime() {
@@ -87,10 +96,11 @@ void Runtime::run_iteration() {
     _draw();
     _tree.notify_frame_drawn();
     _tree.flush_deleted();
+    _wait_for_next_tick();
 }
 
 void Runtime::_poll_events() {
-    if (_input && _input->poll()) _tree.quit(0);
+    if (_sdl_input && _sdl_input->poll()) _tree.quit(0);
 }
 
 double Runtime::_run_ticks() {
@@ -105,6 +115,13 @@ double Runtime::_run_ticks() {
     _last_frame_time = now;
     _tree.advance_ticks(elapsed);
     return elapsed;
+}
+
+void Runtime::_wait_for_next_tick() {
+    // A window's swap waits for the display; without one nothing else would.
+    if (!_real_time || _window) return;
+    const double remaining = (1.0 - _tree.interpolation_fraction()) * SceneTree::TICK_SECONDS;
+    std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
 }
 
 void Runtime::_draw() {

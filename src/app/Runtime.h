@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Gui.h"
@@ -14,6 +15,7 @@
 class Renderer;
 class SdlInput;
 class Services;
+class UiRenderer;
 
 // How one Runtime is put together.
 struct RuntimeOptions {
@@ -24,6 +26,8 @@ struct RuntimeOptions {
     // The sound card; otherwise the mixer runs unheard.
     bool audio_device = false;
     // The real clock; otherwise every iteration advances simulated time by one tick.
+    // On the real clock without a window the loop sleeps until the next tick is due,
+    // and quit requests (Ctrl+C) still arrive as platform events.
     bool real_time = false;
     // Seeds every clock-seeded generator, so a run repeats.
     std::optional<std::uint64_t> seed = {};
@@ -75,6 +79,7 @@ private:
     // Runs the ticks due and returns the frame's length in seconds.
     double _run_ticks();
     void _draw();
+    void _wait_for_next_tick();
     void _remove_scene();
 
     // Opened first: the device record names its GPU, and without a display nothing
@@ -83,11 +88,14 @@ private:
     const bool _real_time;
     Clock _clock;
     SceneTree _tree;
+    Input _input{_tree};
     // Pointer events reach the UI's controls before the game.
     Gui _gui;
     PhysicsWorld _physics;
     std::unique_ptr<Services> _services;
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<SdlInput> _input;
+    // Draws the UI over the 3D view; only with a window.
+    std::unique_ptr<UiRenderer> _ui_renderer;
+    std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
 };

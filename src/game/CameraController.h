@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Camera3D.h"
+#include "services/RandomStreams.h"
 
 class RigidBody3D;
 class TrackGenerator;
@@ -62,5 +63,5 @@ private:
     float _shake = 0.0f;
     float _yaw = 0.0f;
     float _pitch = 0.0f;
-    Random _random{Random::clock_seed()};
+    Random _random{Random::clock_seed(random_stream::CAMERA_SHAKE)};
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/WorldEnvironment.h"
@@ -106,11 +106,17 @@ void GameManager::_subscribe() {
     _connections.push_back(bus.player_died.connect([this] { _on_player_died(); }));
     _connections.push_back(bus.coin_picked.connect([this] { _on_coin_picked(); }));
     _powerup_connection =
-        bus.powerup_picked.connect([this](int type) { _on_powerup_picked(type); });
+        bus.powerup_picked.connect([this](PowerUp::Type type) { _on_powerup_picked(type); });
     _connections.push_back(bus.obstacle_smashed.connect([this] { _on_obstacle_smashed(); }));
     _connections.push_back(bus.shield_broken.connect([this] { _on_shield_broken(); }));
     _focus_connection =
         tree()->input().focus_lost.connect([this](Input::FocusLoss) { pause_game(); });
+    // A controller that drops out mid-run leaves the player with nothing to steer by.
+    _controller_connection =
+        tree()->input().joy_connection_changed.connect([this](int, bool connected) {
+            if (!connected) pause_game();
+        });
+    _booster_connection = player.boosted.connect([this] { _rumble(BOOSTER_RUMBLE); });
 }
 
 // --- Run operations.
@@ -233,6 +239,7 @@ void GameManager::_on_player_died() {
     signal_bus().run_ended.emit();
     audio_manager().play_sfx("hit");
     camera.add_shake(1.0f);
+    _rumble(DEATH_RUMBLE);
     const int final_score = static_cast<int>(std::floor(_score));
     _replays->run_ended(final_score, _run_coins, DailySeed::system_unix_time());
     // A playback proves or shows a run; the purse and the records are not its to change.
@@ -286,19 +293,31 @@ void GameManager::_on_coin_picked() {
     signal_bus().coin_collected.emit(_run_coins);
 }
 
-void GameManager::_on_powerup_picked(int type) {
+namespace {
+// Each trap has its own sound; every good item plays "powerup".
+const char* pickup_sound(PowerUp::Type type) {
+    switch (type) {
+        case PowerUp::BLIND:
+            return "blind";
+        case PowerUp::INVERT:
+            return "invert";
+        case PowerUp::QUAKE:
+            return "quake";
+        case PowerUp::SHIELD:
+        case PowerUp::MAGNET:
+        case PowerUp::BOOST:
+            break;
+    }
+    return "powerup";
+}
+}  // namespace
+
+void GameManager::_on_powerup_picked(PowerUp::Type type) {
     if (state != State::PLAYING) return;
     player.apply_powerup(type);
-    static constexpr const char* TRAP_SOUNDS[] = {"blind", "invert", "quake"};
-    // Only the three traps: an unknown type plays the plain sound.
-    const bool negative = type >= PowerUp::BLIND && type <= PowerUp::QUAKE;
-    if (negative) {
-        audio_manager().play_sfx(TRAP_SOUNDS[type - PowerUp::BLIND]);
-        camera.add_shake(0.6f);
-    } else {
-        audio_manager().play_sfx("powerup");
-    }
-    powerup_applied.emit(static_cast<PowerUp::Type>(type));
+    audio_manager().play_sfx(pickup_sound(type));
+    if (PowerUp::is_negative(type)) camera.add_shake(0.6f);
+    powerup_applied.emit(type);
 }
 
 void GameManager::_on_obstacle_smashed() {
@@ -308,6 +327,11 @@ void GameManager::_on_obstacle_smashed() {
 
 void GameManager::_on_shield_broken() {
     camera.add_shake(0.7f);
+    _rumble(SHIELD_BREAK_RUMBLE);
+}
+
+void GameManager::_rumble(const Rumble& rumble) {
+    tree()->input().start_joy_vibration(rumble.weak, rumble.strong, rumble.seconds);
 }
 
 // --- Key actions.

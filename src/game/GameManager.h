@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -39,12 +40,24 @@ public:
     static constexpr double MAX_ENDLESS_SPEED = 18.0;
     static constexpr double ENDLESS_RAMP_SCORE = 600.0;
 
+    // What a game controller feels: its weak and strong motors in [0, 1], and how long.
+    struct Rumble {
+        float weak;
+        float strong;
+        double seconds;
+    };
+    static constexpr Rumble DEATH_RUMBLE{0.6f, 1.0f, 0.45};
+    static constexpr Rumble SHIELD_BREAK_RUMBLE{0.8f, 0.3f, 0.25};
+    static constexpr Rumble BOOSTER_RUMBLE{0.5f, 0.15f, 0.3};
+
     struct Options {
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
         // The view that the scripted modes capture.
         Renderer* view = nullptr;
+        // Where their screenshots go; empty: the resource root.
+        std::filesystem::path output_folder = {};
         // Runs start on the day's daily track.
         bool daily = false;
         // A recorded run played back instead of the player's own; must outlive the
@@ -108,7 +121,7 @@ public:
     void _ensure_unpaused();
     void _on_player_died();
     void _on_coin_picked();
-    void _on_powerup_picked(int type);
+    void _on_powerup_picked(PowerUp::Type type);
     void _on_obstacle_smashed();
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
@@ -130,6 +143,7 @@ private:
     void _keep_daily_best(int final_score);
     void _recall_shields();
     void _show_result(int final_score, bool is_record);
+    void _rumble(const Rumble& rumble);
     void _build_environment();
     void _build_ui();
 
@@ -144,6 +158,8 @@ private:
     SceneTree::TimerId _result_timer = 0;
 
     std::vector<Signal<>::Connection> _connections;
-    Signal<int>::Connection _powerup_connection;
+    Signal<PowerUp::Type>::Connection _powerup_connection;
     Signal<Input::FocusLoss>::Connection _focus_connection;
+    Signal<int, bool>::Connection _controller_connection;
+    Signal<>::Connection _booster_connection;
 };

@@ -158,28 +158,25 @@ void Player::_apply_lateral(const TrackFrame& frame) {
 
 // --- Effects.
 
-void Player::apply_powerup(int type) {
-    // Values of PowerUp::Type.
+void Player::apply_powerup(PowerUpType type) {
     switch (type) {
-        case 0:
+        case PowerUpType::SHIELD:
             set_shield(true);
             break;
-        case 1:
+        case PowerUpType::MAGNET:
             magnet_time_left = MAGNET_DURATION;
             break;
-        case 2:
+        case PowerUpType::BOOST:
             boost_time_left = BOOST_DURATION;
             break;
-        case 3:
+        case PowerUpType::BLIND:
             blind_time_left = BLIND_DURATION;
             break;
-        case 4:
+        case PowerUpType::INVERT:
             invert_time_left = INVERT_DURATION;
             break;
-        case 5:
+        case PowerUpType::QUAKE:
             quake_time_left = QUAKE_DURATION;
-            break;
-        default:
             break;
     }
 }
@@ -197,6 +194,7 @@ void Player::hit_booster() {
     set_linear_velocity(velocity);
     target_offset += (0.0 - target_offset) * 0.5;
     audio_manager().play_sfx("boost_pad");
+    boosted.emit();
 }
 
 bool Player::throw_shield() {
@@ -243,24 +241,25 @@ void Player::_update_powerups(double delta) {
 }
 
 void Player::_on_body_entered(PhysicsBody& body) {
-    if (!body.owner_node()->has_tag("obstacle")) return;
+    Obstacle* obstacle = body.owner_as<Obstacle>();
+    if (!obstacle) return;
     if (fantom_time_left > 0.0 || boost_time_left > 0.0 || _invuln_time > 0.0) {
-        _smash(body);
+        _smash(*obstacle);
         return;
     }
     if (shield_active) {
         set_shield(false);
         _invuln_time = INVULN_AFTER_BREAK;
-        _smash(body);
+        _smash(*obstacle);
         signal_bus().shield_broken.emit();
         return;
     }
     signal_bus().player_died.emit();
 }
 
-void Player::_smash(PhysicsBody& body) {
+void Player::_smash(Obstacle& obstacle) {
     // Hidden at once; its collision goes after the step that reported it.
-    if (auto* obstacle = body.owner_as<Obstacle>()) obstacle->deactivate();
+    obstacle.deactivate();
     signal_bus().obstacle_smashed.emit();
 }
 

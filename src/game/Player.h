@@ -5,8 +5,10 @@
 #include "engine/core/Signal.h"
 #include "engine/physics/RigidBody3D.h"
 #include "game/TrackGenerator.h"
+#include "services/PowerUpType.h"
 
 class MeshInstance3D;
+class Obstacle;
 class ShieldProjectile;
 
 // The ball: a rigid sphere that pushes itself along the current track frame toward its
@@ -68,7 +70,7 @@ public:
     double quake_time_left = 0.0;
     double _invuln_time = 0.0;
 
-    void apply_powerup(int type);
+    void apply_powerup(PowerUpType type);
     void set_shield(bool active);
     // A booster pad's launch: fantom for at least FANTOM_DURATION, thrown up and forward.
     void hit_booster();
@@ -86,6 +88,8 @@ public:
     bool frame_synced() const { return _frame_synced; }
     // Emitted on a landing with its squash strength in [0.4, 1].
     Signal<double> landed;
+    // Emitted when a booster pad launches the ball.
+    Signal<> boosted;
 
 protected:
     void _ready() override;
@@ -100,7 +104,7 @@ private:
     void _apply_lateral(const TrackFrame& frame);
     void _landing_squash(double strength);
     void _on_body_entered(PhysicsBody& body);
-    void _smash(PhysicsBody& body);
+    void _smash(Obstacle& obstacle);
     void _pull_coins(double delta);
     // The track's forward, or the ball's own -Z without a track.
     glm::vec3 _forward() const;

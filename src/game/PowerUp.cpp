@@ -58,14 +58,14 @@ void PowerUp::clear_class_caches() {
 
 void PowerUp::_build_class_resources() {
     if (!_mats.empty()) return;
-    for (int type = SHIELD; type <= QUAKE; ++type) {
+    for (int i = 0; i < TYPE_COUNT; ++i) {
         auto material = std::make_shared<Material>();
-        material->albedo_color = glm::vec4(COLORS[type], 1.0f);
+        material->albedo_color = glm::vec4(COLORS[i], 1.0f);
         material->roughness = 0.3f;
         material->emission_enabled = true;
-        material->emission_color = COLORS[type];
+        material->emission_color = COLORS[i];
         material->emission_energy = 1.8f;
-        _mats[static_cast<Type>(type)] = material;
+        _mats[static_cast<Type>(i)] = material;
     }
     for (int bad = 0; bad < 2; ++bad) {
         auto aura = std::make_shared<Material>();
@@ -81,9 +81,9 @@ void PowerUp::_build_class_resources() {
 void PowerUp::_load_class_models() {
     if (_models_loaded) return;
     _models_loaded = true;
-    for (int type = SHIELD; type <= QUAKE; ++type) {
-        if (auto scene = GltfLoader::load_if_present(MODEL_PATHS[type]))
-            _model_scenes[static_cast<Type>(type)] = scene;
+    for (int i = 0; i < TYPE_COUNT; ++i) {
+        if (auto scene = GltfLoader::load_if_present(MODEL_PATHS[i]))
+            _model_scenes[static_cast<Type>(i)] = scene;
     }
 }
 
@@ -96,16 +96,16 @@ void PowerUp::_enter_tree() {
         set_collision_layer(collision_layers::PICKUP);
         set_collision_mask(collision_layers::BALL);
         add_shape(CollisionShape::sphere(TRIGGER_RADIUS));
-        for (int type = SHIELD; type <= QUAKE; ++type) {
-            const Type t = static_cast<Type>(type);
+        for (int i = 0; i < TYPE_COUNT; ++i) {
+            const Type type = static_cast<Type>(i);
             // A type shows its built-in shape unless its own model is there to show.
-            if (_model_scenes.contains(t)) continue;
+            if (_model_scenes.contains(type)) continue;
             auto& node = create_child<MeshInstance3D>("Mesh");
-            node.mesh = _fallback_mesh(t);
-            const glm::vec3 turn = glm::radians(FALLBACK_TURNS[type]);
+            node.mesh = _fallback_mesh(type);
+            const glm::vec3 turn = glm::radians(FALLBACK_TURNS[i]);
             node.set_basis(basis::from_euler(turn.x, turn.y, turn.z));
             node.set_visible(false);
-            _meshes[type] = &node;
+            _meshes[i] = &node;
         }
         _aura = &create_child<MeshInstance3D>("Aura");
         _aura->mesh = primitives::sphere(primitives::SphereParams{0.72f, 1.44f, 16, 8});
@@ -144,7 +144,7 @@ std::shared_ptr<Mesh> PowerUp::_fallback_mesh(Type type) {
 
 Node3D* PowerUp::active_visual() const {
     if (_model_visual && _model_visual_type == _type) return _model_visual;
-    return _meshes[_type];
+    return _meshes[index(_type)];
 }
 
 void PowerUp::_ensure_model_visual(Type type) {
@@ -153,7 +153,7 @@ void PowerUp::_ensure_model_visual(Type type) {
         _model_visual->set_visible(false);
         free_child(*_model_visual);
         _model_visual = nullptr;
-        _model_visual_type = -1;
+        _model_visual_type.reset();
     }
     const auto found = _model_scenes.find(type);
     if (found == _model_scenes.end()) return;
@@ -165,8 +165,8 @@ void PowerUp::_ensure_model_visual(Type type) {
 void PowerUp::activate(Type type) {
     _type = type;
     if (_use_models) _ensure_model_visual(type);
-    for (int t = SHIELD; t <= QUAKE; ++t) {
-        if (_meshes[t]) _meshes[t]->set_visible(false);
+    for (MeshInstance3D* mesh : _meshes) {
+        if (mesh) mesh->set_visible(false);
     }
     if (Node3D* visual = active_visual()) visual->set_visible(true);
     _aura->material_override = _aura_mats[is_negative(type) ? 1 : 0];
@@ -195,5 +195,5 @@ void PowerUp::_physics_process(double delta) {
 void PowerUp::_on_body_entered(PhysicsBody& body) {
     if (!visible() || !body.owner_as<Player>()) return;
     deactivate();
-    signal_bus().powerup_picked.emit(static_cast<int>(_type));
+    signal_bus().powerup_picked.emit(_type);
 }

@@ -4,9 +4,11 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Signal.h"
 #include "engine/physics/Area3D.h"
+#include "services/PowerUpType.h"
 
 class Material;
 class Mesh;
@@ -18,8 +20,9 @@ class ModelScene;
 // deactivated.
 class PowerUp : public Area3D {
 public:
-    enum Type { SHIELD = 0, MAGNET = 1, BOOST = 2, BLIND = 3, INVERT = 4, QUAKE = 5 };
-    static constexpr int TYPE_COUNT = 6;
+    using Type = PowerUpType;
+    using enum PowerUpType;
+    static constexpr int TYPE_COUNT = POWER_UP_TYPE_COUNT;
     static constexpr float MODEL_SIZE = 0.85f;
     static constexpr float TRIGGER_RADIUS = 0.8f;
     static constexpr float SPIN_SPEED = 2.2f;
@@ -27,9 +30,12 @@ public:
     static constexpr glm::vec4 AURA_BAD{1.0f, 0.16f, 0.12f, 0.28f};
     static const std::array<const char*, TYPE_COUNT> MODEL_PATHS;
     static const std::array<glm::vec3, TYPE_COUNT> COLORS;
+    // The slot of a type in the tables above.
+    static std::size_t index(Type type) { return static_cast<std::size_t>(type); }
+    static const char* model_path(Type type) { return MODEL_PATHS[index(type)]; }
 
     // Traps: BLIND, INVERT and QUAKE.
-    static bool is_negative(int type) { return type >= BLIND; }
+    static bool is_negative(Type type) { return type == BLIND || type == INVERT || type == QUAKE; }
 
     PowerUp();
 
@@ -75,6 +81,6 @@ private:
     std::array<MeshInstance3D*, TYPE_COUNT> _meshes{};
     MeshInstance3D* _aura = nullptr;
     Node3D* _model_visual = nullptr;
-    int _model_visual_type = -1;
+    std::optional<Type> _model_visual_type;
     Signal<PhysicsBody&>::Connection _entered;
 };

@@ -23,6 +23,7 @@ ScriptedModes::ScriptedModes(GameManager& game, const GameManager::Options& opti
       _modes(options.modes),
       _headless(options.headless),
       _view(options.view),
+      _output_folder(options.output_folder.empty() ? AssetRoot::path() : options.output_folder),
       _log(game, options.modes.has(RunMode::AUTOTEST)) {}
 
 ScriptedModes::~ScriptedModes() {
@@ -89,8 +90,7 @@ void ScriptedModes::_autotest_step() {
     }
     if (!_headless && (_autotest_tick == 100 || _autotest_tick == 250)) {
         const std::string name = "autotest_shot_" + std::to_string(_autotest_tick) + ".png";
-        _capture_view(name);
-        _log.autotest_screenshot((AssetRoot::path() / name).string());
+        _log.autotest_screenshot(_capture_view(name).string());
     }
     if (_game.state != GameManager::State::GAMEOVER) return;
     _autotest_over_ticks += 1;
@@ -119,9 +119,10 @@ void ScriptedModes::_autotest_pause() {
     });
 }
 
-void ScriptedModes::_capture_view(const std::string& file_name) {
-    if (!_view) return;
+std::filesystem::path ScriptedModes::_capture_view(const std::string& file_name) {
+    const std::filesystem::path path = _output_folder / file_name;
+    if (!_view) return path;
     // A capture that cannot be written is not reported.
-    if (const auto image = _view->capture())
-        image->save_png((AssetRoot::path() / file_name).string());
+    if (const auto image = _view->capture()) image->save_png(path.string());
+    return path;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/SceneTree.h"
@@ -35,7 +36,8 @@ private:
     void _soak_step();
     void _autotest_step();
     void _autotest_pause();
-    void _capture_view(const std::string& file_name);
+    // Captures the view into the output folder; returns the file's path.
+    std::filesystem::path _capture_view(const std::string& file_name);
     SceneTree& _tree() const;
 
     GameManager& _game;
@@ -43,6 +45,7 @@ private:
     const RunModes _modes;
     const bool _headless;
     Renderer* const _view;
+    const std::filesystem::path _output_folder;
     const ScriptLog _log;
 
     int _autotest_tick = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "game/Obstacle.h"
 #include "game/PowerUp.h"
@@ -21,10 +22,14 @@ struct SegmentLayout {
     static constexpr glm::vec3 ITEM_PLACE{0.0f, 1.0f, 4.5f};  // x is the lane's
     static constexpr int FIRST_LAYOUT_INDEX_WITH_HAZARDS = 3;
     static constexpr int NO_LANE = -1;
-    static constexpr int NO_ITEM = -1;
     static constexpr int MAX_BLOCKED = LANES - 1;
 
     enum class ItemKind { NONE, GOOD, TRAP };
+    // An item of a kind is one of these three, drawn evenly.
+    static constexpr std::array<PowerUp::Type, 3> GOOD_ITEMS{PowerUp::SHIELD, PowerUp::MAGNET,
+                                                             PowerUp::BOOST};
+    static constexpr std::array<PowerUp::Type, 3> TRAPS{PowerUp::BLIND, PowerUp::INVERT,
+                                                        PowerUp::QUAKE};
 
     struct PendingObstacle {
         int lane = 0;
@@ -46,7 +51,7 @@ struct SegmentLayout {
     int pending_count = 0;
     int coin_lane = NO_LANE;
     int item_lane = NO_LANE;
-    int item_type = NO_ITEM;  // a PowerUp::Type when laid
+    std::optional<PowerUp::Type> item_type;  // none when no item is laid
     bool has_booster = false;
     glm::vec3 booster_position{0.0f};
     std::array<Decoration, DECOR_SLOTS> decor{};
@@ -120,10 +125,8 @@ void SegmentLayout::_draw_item(Rng& rng, const std::array<int, LANES>& free, int
     // The lane is drawn even when no item follows; the booster rule still avoids it.
     item_lane = free[rng.randi_range(0, free_count - 1)];
     const ItemKind kind = item_kind(rng.randf(), difficulty);
-    if (kind == ItemKind::GOOD)
-        item_type = PowerUp::SHIELD + static_cast<int>(rng.randi_range(0, 2));
-    if (kind == ItemKind::TRAP)
-        item_type = PowerUp::BLIND + static_cast<int>(rng.randi_range(0, 2));
+    if (kind == ItemKind::GOOD) item_type = GOOD_ITEMS[rng.randi_range(0, 2)];
+    if (kind == ItemKind::TRAP) item_type = TRAPS[rng.randi_range(0, 2)];
 }
 
 template <typename Rng>

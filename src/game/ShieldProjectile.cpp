@@ -134,9 +134,9 @@ void ShieldProjectile::_fade() {
 
 void ShieldProjectile::_on_body_entered(PhysicsBody& body) {
     if (!_armed || !_alive) return;
-    Node* other = body.owner_node();
-    if (!other->has_tag("obstacle")) return;
-    if (auto* obstacle = dynamic_cast<Obstacle*>(other)) obstacle->deactivate();
+    Obstacle* obstacle = body.owner_as<Obstacle>();
+    if (!obstacle) return;
+    obstacle->deactivate();
     signal_bus().obstacle_smashed.emit();
     _destroy();
 }

@@ -12,6 +12,7 @@
 #include "game/Coin.h"
 #include "game/Obstacle.h"
 #include "game/PowerUp.h"
+#include "services/RandomStreams.h"
 
 static_assert(SegmentLayout::COINS == TrackGenerator::COINS_PER_ROW);
 static_assert(SegmentLayout::DECOR_SLOTS == TrackGenerator::DECOR_PER_SEGMENT);
@@ -28,7 +29,7 @@ TrackGenerator::TrackGenerator() : Node3D("TrackGenerator") {
 }
 
 void TrackGenerator::_ready() {
-    _rng.seed(Random::clock_seed());
+    _rng.seed(Random::clock_seed(random_stream::TRACK));
     _build_look();
 }
 
@@ -228,11 +229,11 @@ void TrackGenerator::_populate(TrackSegment& seg, int index) {
             seg.coins[i]->activate();
         }
     }
-    if (layout.item_type != SegmentLayout::NO_ITEM) {
+    if (layout.item_type) {
         glm::vec3 place = SegmentLayout::ITEM_PLACE;
         place.x = SegmentLayout::lane_x(layout.item_lane);
         seg.powerup->set_position(place);
-        seg.powerup->activate(static_cast<PowerUp::Type>(layout.item_type));
+        seg.powerup->activate(*layout.item_type);
     }
     if (layout.has_booster) {
         seg.booster->set_position(layout.booster_position);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/SceneTree.h"
+#include "engine/core/WorkerThread.h"
 #include "engine/platform/LogText.h"
 #include "services/Global.h"
 #include "services/ServerManager.h"
@@ -65,6 +66,12 @@ Record API::data_of(const Record& record) {
     return *found;
 }
 
+Record API::data_of(Record&& record) {
+    const auto found = record.find("data");
+    if (found == record.end() || !found->is_object()) return Record::object();
+    return std::move(*found);
+}
+
 std::string API::normalise_referral_code(const std::string& code) {
     std::size_t first = 0;
     std::size_t last = code.size();
@@ -92,7 +99,7 @@ Task<API::Answer> API::_request(std::string endpoint, std::string method, Record
     if (request.method != "GET") request.body = json_text(body);
     request.timeout_seconds = _timeout_seconds;
 
-    const HttpClient::Response response = co_await _client.send(std::move(request));
+    HttpClient::Response response = co_await _client.send(std::move(request));
     if (response.result == HttpClient::Result::CANT_START)
         co_return Answer{failure("network error")};
 
@@ -100,10 +107,19 @@ Task<API::Answer> API::_request(std::string endpoint, std::string method, Record
     std::fflush(stdout);
     if (response.result != HttpClient::Result::OK) co_return Answer{failure("connection failed")};
 
-    Record parsed = parse_answer(response.body);
+    Record parsed = co_await _parse(std::move(response.body));
     if (parsed.is_discarded()) co_return Answer{failure("parse error")};
     if (!parsed.is_object()) co_return Answer{Record{{"success", false}}};
     co_return Answer{std::move(parsed), true};
+}
+
+Task<API::Record> API::_parse(std::string body) {
+    if (body.size() <= PARSE_ON_MAIN_THREAD_BYTES) co_return parse_answer(body);
+    WorkerThread<Record> parser;
+    if (!parser.start([&body] { return parse_answer(body); })) co_return parse_answer(body);
+    while (parser.is_alive())
+        co_await _tree.next_frame();
+    co_return std::move(parser.wait_to_finish().value());
 }
 
 Task<API::Answer> API::_post(std::string endpoint, Record body, bool auth) {
@@ -247,10 +263,10 @@ Task<Record> API::save_player_data(int score, int level, Record extra) {
 }
 
 Task<Record> API::get_player_data() {
-    const Answer answer =
+    Answer answer =
         co_await _http_get(std::string("/player/data?game=") + ServerManager::GAME_SLUG, true);
     if (!is_success(answer.record)) co_return Record::object();
-    Record data = data_of(answer.record);
+    Record data = data_of(std::move(answer.record));
     const auto name = data.find("username");
     if (name != data.end() && name->is_string() && !name->get<std::string>().empty()) {
         _global.player_username = name->get<std::string>();
@@ -263,20 +279,20 @@ Task<Record> API::get_leaderboard(int limit, int page) {
     char endpoint[128];
     std::snprintf(endpoint, sizeof endpoint, "/leaderboard?game=%s&limit=%d&page=%d",
                   ServerManager::GAME_SLUG, limit, page);
-    const Answer answer = co_await _http_get(endpoint);
-    co_return is_success(answer.record) ? data_of(answer.record) : Record::object();
+    Answer answer = co_await _http_get(endpoint);
+    co_return is_success(answer.record) ? data_of(std::move(answer.record)) : Record::object();
 }
 
 Task<Record> API::get_my_rank() {
-    const Answer answer =
+    Answer answer =
         co_await _http_get(std::string("/leaderboard/me?game=") + ServerManager::GAME_SLUG, true);
-    co_return is_success(answer.record) ? data_of(answer.record) : Record::object();
+    co_return is_success(answer.record) ? data_of(std::move(answer.record)) : Record::object();
 }
 
 Task<Record> API::get_my_referral_code() {
     if (!_server.is_logged_in()) co_return Record::object();
-    const Answer answer = co_await _http_get("/referral/my-code", true);
-    co_return is_success(answer.record) ? data_of(answer.record) : Record::object();
+    Answer answer = co_await _http_get("/referral/my-code", true);
+    co_return is_success(answer.record) ? data_of(std::move(answer.record)) : Record::object();
 }
 
 Task<Record> API::apply_referral_code(std::string code) {
@@ -288,10 +304,10 @@ Task<Record> API::apply_referral_code(std::string code) {
 
 Task<Record> API::get_my_referrals() {
     if (!_server.is_logged_in()) co_return Record::array();
-    const Answer answer = co_await _http_get("/referral/list", true);
+    Answer answer = co_await _http_get("/referral/list", true);
     if (!is_success(answer.record)) co_return Record::array();
-    const Record data = data_of(answer.record);
+    Record data = data_of(std::move(answer.record));
     const auto list = data.find("referrals");
     if (list == data.end() || !list->is_array()) co_return Record::array();
-    co_return *list;
+    co_return std::move(*list);
 }

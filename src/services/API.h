@@ -64,10 +64,15 @@ public:
     static bool is_success(const Record& record);
     // "data" when it is a record, else an empty record.
     static Record data_of(const Record& record);
+    static Record data_of(Record&& record);
     // Spaces and control characters cut from both ends, then upper case.
     static std::string normalise_referral_code(const std::string& code);
 
 private:
+    // Larger answers are parsed on a thread of their own while frames run on: near
+    // HttpClient::MAX_ANSWER_BYTES, parsing takes a tenth of a second.
+    static constexpr std::size_t PARSE_ON_MAIN_THREAD_BYTES = 64u << 10;
+    Task<Record> _parse(std::string body);
     // Stores the sign-in of a successful answer. A success whose data cannot be stored
     // becomes the client's own "parse error" record, and nothing changes.
     bool _store_sign_in(Answer& answer);

@@ -14,6 +14,7 @@
 #include "engine/core/SceneTree.h"
 #include "services/Global.h"
 #include "services/MusicRenderer.h"
+#include "services/RandomStreams.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ AudioManager::AudioManager(SceneTree& tree, Global& global, bool headless,
         },
         true);
     _create_buses();
-    Random noise(Random::clock_seed());
+    Random noise(Random::clock_seed(random_stream::SOUND_NOISE));
     _sfx = _build_effects(noise);
     _create_players();
     _start_music_thread(launch_music_thread);

@@ -10,6 +10,7 @@
 
 #include "engine/platform/ConfigFile.h"
 #include "engine/platform/DataDir.h"
+#include "services/RandomStreams.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ std::filesystem::path Global::default_save_path() {
 }
 
 Global::Global(std::filesystem::path save_path, const AtomicFileWriter& writer)
-    : SAVE_PATH(std::move(save_path)), _writer(writer), _random(Random::clock_seed()) {}
+    : SAVE_PATH(std::move(save_path)),
+      _writer(writer),
+      _random(Random::clock_seed(random_stream::PLAYER_NAME)) {}
 
 void Global::load_game() {
     AtomicFileWriter::remove_leftovers(SAVE_PATH);

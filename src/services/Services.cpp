@@ -37,8 +37,10 @@ Services::Services(const ServiceContext& context) {
     _signal_bus = std::make_unique<SignalBus>();
     const std::string api_base =
         context.api_base.empty() ? std::string(ServerManager::API_BASE) : context.api_base;
-    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, api_base,
-                                 context.api_ca_file);
+    // The build may name the authority of a backend with its own CA (zarvel-server's).
+    const std::string ca_file =
+        context.api_ca_file.empty() ? std::string(ZARVEL_API_CA_FILE) : context.api_ca_file;
+    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, api_base, ca_file);
 }
 
 Services::~Services() {

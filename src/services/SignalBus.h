@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Signal.h"
+#include "services/PowerUpType.h"
 
 // The game's global events. Handlers run at once, inside emit, in subscription order.
 struct SignalBus {
@@ -11,7 +12,7 @@ struct SignalBus {
     Signal<> coin_picked;
     Signal<int> coin_collected;  // the run's coin count
     Signal<> skin_changed;
-    Signal<int> powerup_picked;  // a PowerUp::Type
+    Signal<PowerUpType> powerup_picked;
     Signal<> obstacle_smashed;
     Signal<> shield_broken;
 };

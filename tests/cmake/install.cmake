@@ -10,9 +10,11 @@ add_test(NAME AppStream.PassesAppstreamcliValidate
 set_tests_properties(DesktopEntry.PassesDesktopFileValidate AppStream.PassesAppstreamcliValidate
     PROPERTIES FAIL_REGULAR_EXPRESSION "[Ww]arning|[Ee]rror|W:|E:")
 
-# The install tests run `cmake --install` and cpack on this build, into temporary folders.
+# The install tests run `cmake --install` and cpack on this build, into temporary
+# folders; the command-line tests check the version the binary prints.
 find_program(ZARVEL_DPKG_DEB dpkg-deb REQUIRED)
+target_compile_definitions(zarvel_test_support PUBLIC ZARVEL_CMAKE_COMMAND="${CMAKE_COMMAND}")
 target_compile_definitions(zarvel_tests PRIVATE
-    ZARVEL_CMAKE_COMMAND="${CMAKE_COMMAND}"
     ZARVEL_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
-    ZARVEL_DPKG_DEB="${ZARVEL_DPKG_DEB}")
+    ZARVEL_DPKG_DEB="${ZARVEL_DPKG_DEB}"
+    ZARVEL_VERSION="${PROJECT_VERSION}")

@@ -1,6 +1,7 @@
 # Configures and builds a fuzz target (TARGET, by default the config parser's) with
 # clang in its own build directory, then runs it for a bounded time on a copy of the
-# committed seed corpus. Any crash, leak or sanitizer report fails the test.
+# seed corpus: committed, or written first by SEED_WRITER when one is given. Any
+# crash, leak or sanitizer report fails the test.
 foreach(required SOURCE_DIR BUILD_DIR CLANGXX SEEDS SECONDS)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "run_fuzz.cmake needs -D${required}=...")
@@ -26,7 +27,14 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "building the fuzz target failed")
 endif()
 
-# New inputs go to a scratch corpus; the committed seeds are only read.
+if(DEFINED SEED_WRITER)
+    execute_process(COMMAND ${SEED_WRITER} ${SEEDS} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "writing the seeds failed")
+    endif()
+endif()
+
+# New inputs go to a scratch corpus; the seeds are only read.
 set(corpus ${BUILD_DIR}/corpus)
 file(REMOVE_RECURSE ${corpus})
 file(MAKE_DIRECTORY ${corpus})

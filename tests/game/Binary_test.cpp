@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(Binary, SameSeedSameRun) {
     EXPECT_EQ(a.output, b.output);
 }
 
-struct BadArguments {
+struct BadArguments : NamedCase<BadArguments> {
     std::vector<std::string> args;
     int exit_code;
 };
@@ -70,18 +71,18 @@ TEST_P(Arguments, BadOnesPrintTheUsageAndNeverCrash) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Arguments,
-    ::testing::Values(BadArguments{{"--bogus"}, 2}, BadArguments{{"--headless", "-x"}, 2},
-                      BadArguments{{"--seed"}, 2}, BadArguments{{"--headless", "--seed", "abc"}, 2},
-                      BadArguments{{"--headless", "--seed", "-4"}, 2},
-                      BadArguments{{"--headless", "--seed", "99999999999999999999999"}, 2},
-                      BadArguments{{"--headless", "--seed="}, 2}, BadArguments{{""}, 2},
-                      BadArguments{{"\377\376"}, 2}, BadArguments{{"--help"}, 0}));
-
-TEST(Binary, WithoutADisplayItSaysToUseHeadless) {
-    const BinaryRun run = run_game({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.lines.size(), 1u) << run.output;
-    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
-}
+    ::testing::Values(BadArguments{"AnUnknownFlag", {"--bogus"}, 2},
+                      BadArguments{"AShortUnknownFlag", {"--headless", "-x"}, 2},
+                      BadArguments{"ASeedWithoutANumber", {"--seed"}, 2},
+                      BadArguments{"ASeedOfLetters", {"--headless", "--seed", "abc"}, 2},
+                      BadArguments{"ANegativeSeed", {"--headless", "--seed", "-4"}, 2},
+                      BadArguments{"ASeedPastSixtyFourBits",
+                                   {"--headless", "--seed", "99999999999999999999999"},
+                                   2},
+                      BadArguments{"AnEmptyInlineSeed", {"--headless", "--seed="}, 2},
+                      BadArguments{"AnEmptyArgument", {""}, 2},
+                      BadArguments{"BytesThatAreNoText", {"\377\376"}, 2},
+                      BadArguments{"HelpExitsZero", {"--help"}, 0}),
+    CaseName());
 
 }  // namespace

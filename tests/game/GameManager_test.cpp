@@ -15,6 +15,7 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(GameFixture, SceneWiresItsFourChildrenAndStartsARun) {
     EXPECT_EQ(ball.global_position(), GameManager::SPAWN_POINT);
 }
 
-struct SpeedCase {
+struct SpeedCase : NamedCase<SpeedCase> {
     double score, difficulty, cap;
 };
 
@@ -86,8 +87,11 @@ TEST_P(SpeedCap, FollowsTheScoreUpTo600) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, SpeedCap,
-                         ::testing::Values(SpeedCase{0, 0, 12}, SpeedCase{300, 0.5, 15},
-                                           SpeedCase{600, 1, 18}, SpeedCase{2500, 1, 18}));
+                         ::testing::Values(SpeedCase{"AtZero", 0, 0, 12},
+                                           SpeedCase{"At300", 300, 0.5, 15},
+                                           SpeedCase{"At600", 600, 1, 18},
+                                           SpeedCase{"At2500", 2500, 1, 18}),
+                         CaseName());
 
 TEST_F(GameFixture, ScoreChangedFiresOnceOnTheFirstTickAndThenOnEachWholeUnit) {
     game.start_endless();
@@ -106,7 +110,7 @@ TEST_F(GameFixture, ScoreChangedFiresOnceOnTheFirstTickAndThenOnEachWholeUnit) {
     }
 }
 
-struct FallCase {
+struct FallCase : NamedCase<FallCase> {
     float height;
     bool dies;
 };
@@ -122,8 +126,11 @@ TEST_P(FallCheck, EndsTheRunOnlyBelowMinusEight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, FallCheck,
-                         ::testing::Values(FallCase{-7.99f, false}, FallCase{-8.0f, false},
-                                           FallCase{-8.001f, true}, FallCase{-30.0f, true}));
+                         ::testing::Values(FallCase{"Above", -7.99f, false},
+                                           FallCase{"ExactlyAtTheLimit", -8.0f, false},
+                                           FallCase{"JustBelow", -8.001f, true},
+                                           FallCase{"FarBelow", -30.0f, true}),
+                         CaseName());
 
 TEST_F(GameFixture, TwoDeathsInOneTickEndTheRunOnce) {
     int ended = 0;
@@ -223,12 +230,12 @@ TEST_F(GameFixture, FocusLossPausesOnlyARun) {
 TEST_F(GameFixture, CoinsAndItemsOutsideARunAreIgnored) {
     game._on_player_died();
     signal_bus().coin_picked.emit();
-    signal_bus().powerup_picked.emit(2);
+    signal_bus().powerup_picked.emit(PowerUp::BOOST);
     EXPECT_EQ(game._run_coins, 0);
     EXPECT_EQ(ball.boost_time_left, 0.0);
     game.start_endless();
     signal_bus().coin_picked.emit();
-    signal_bus().powerup_picked.emit(2);
+    signal_bus().powerup_picked.emit(PowerUp::BOOST);
     EXPECT_EQ(game._run_coins, 1);
     EXPECT_EQ(ball.boost_time_left, Player::BOOST_DURATION);
 }

@@ -1,15 +1,19 @@
-// The sounds that the ball and the run's end play, heard through the real audio service.
+// The sounds that the ball, the items and the run's end play, heard through the real
+// audio service.
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/Mixer.h"
 #include "engine/physics/StaticBody3D.h"
+#include "game/CameraController.h"
 #include "game/CollisionLayers.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
+#include "game/PowerUp.h"
 #include "services/AudioManager.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -29,12 +33,20 @@ std::vector<std::string> voices() {
     return names;
 }
 
-struct LandingCase {
+struct LandingCase : NamedCase<LandingCase> {
     int air_ticks;
     bool plays;
 };
 
 class LandingSound : public ::testing::TestWithParam<LandingCase> {};
+
+struct PickupCase : NamedCase<PickupCase> {
+    PowerUp::Type type;
+    const char* sound;
+    float shake;
+};
+
+class PickupSound : public ::testing::TestWithParam<PickupCase> {};
 
 }  // namespace
 
@@ -57,8 +69,29 @@ TEST_P(LandingSound, PlaysLandOnlyAfterMoreThanPointOneEightSecondsInTheAir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AirTimes, LandingSound,
-                         ::testing::Values(LandingCase{10, false}, LandingCase{11, true},
-                                           LandingCase{60, true}));
+                         ::testing::Values(LandingCase{"TenTicksSilent", 10, false},
+                                           LandingCase{"ElevenTicks", 11, true},
+                                           LandingCase{"SixtyTicks", 60, true}),
+                         CaseName());
+
+TEST_P(PickupSound, TrapsPlayTheirOwnAndShakeTheCameraGoodItemsDoNot) {
+    HeadlessScene scene;
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    game.start_endless();
+    const int next = audio_manager().sfx_next();
+    signal_bus().powerup_picked.emit(GetParam().type);
+    EXPECT_EQ(voices()[next], GetParam().sound);
+    EXPECT_EQ(game.camera.shake(), GetParam().shake);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PickupSound,
+                         ::testing::Values(PickupCase{"Shield", PowerUp::SHIELD, "powerup", 0.0f},
+                                           PickupCase{"Magnet", PowerUp::MAGNET, "powerup", 0.0f},
+                                           PickupCase{"Boost", PowerUp::BOOST, "powerup", 0.0f},
+                                           PickupCase{"Blind", PowerUp::BLIND, "blind", 0.6f},
+                                           PickupCase{"Invert", PowerUp::INVERT, "invert", 0.6f},
+                                           PickupCase{"Quake", PowerUp::QUAKE, "quake", 0.6f}),
+                         CaseName());
 
 TEST(RunSounds, TheEndOfARunPlaysHitOnce) {
     HeadlessScene scene;

@@ -66,7 +66,7 @@ TEST(GhostPath, FollowsThePointsSmoothlyAndStopsAtTheLast) {
     }
     // Between two points it stays near the chord and moves a little each tick.
     glm::vec3 before = GhostPath::at(points, 0.0);
-    for (int tick = 1; tick < 28 * GhostPath::INTERVAL; ++tick) {
+    for (std::uint32_t tick = 1; tick < 28 * GhostPath::INTERVAL; ++tick) {
         const glm::vec3 now = GhostPath::at(points, tick);
         EXPECT_LT(glm::distance(now, before), 0.6f) << tick;
         before = now;

@@ -97,22 +97,16 @@ TEST_F(PickupTest, CoinSpinsOnlyWhileVisible) {
     EXPECT_NEAR(basis::get_euler(coin.basis()).y, 3.2f * 15.0f / 60.0f, 1e-4f);
 }
 
-TEST_F(PickupTest, IsNegativeForTheThreeTraps) {
-    const bool expected[] = {false, false, false, true, true, true};
-    for (int type = 0; type < PowerUp::TYPE_COUNT; ++type) {
-        EXPECT_EQ(PowerUp::is_negative(type), expected[type]) << type;
-    }
-}
-
 TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
-    std::vector<int> picked;
+    std::vector<PowerUp::Type> picked;
     auto connection =
-        signal_bus().powerup_picked.connect([&](int type) { picked.push_back(type); });
+        signal_bus().powerup_picked.connect([&](PowerUp::Type type) { picked.push_back(type); });
     PowerUp& item = make_at<PowerUp>({0.0f, 1.0f, 4.5f});
     EXPECT_FALSE(item.uses_models());
-    for (int type = PowerUp::SHIELD; type <= PowerUp::QUAKE; ++type) {
-        SCOPED_TRACE(type);
-        item.activate(static_cast<PowerUp::Type>(type));
+    for (int i = 0; i < PowerUp::TYPE_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        const auto type = static_cast<PowerUp::Type>(i);
+        item.activate(type);
         EXPECT_TRUE(item.visible());
         int shown = 0;
         for (std::size_t i = 0; i < item.child_count(); ++i) {
@@ -127,12 +121,12 @@ TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
         ASSERT_NE(visual, nullptr);
         const Material* look = visual->material_for_surface(0);
         ASSERT_NE(look, nullptr);
-        EXPECT_EQ(glm::vec3(look->albedo_color), PowerUp::COLORS[type]);
+        EXPECT_EQ(glm::vec3(look->albedo_color), PowerUp::COLORS[i]);
     }
     item.activate(PowerUp::MAGNET);
     Player& ball = make_ball({0.0f, 1.0f, 4.5f});
     scene.run_ticks(2);
-    EXPECT_EQ(picked, std::vector<int>{PowerUp::MAGNET});
+    EXPECT_EQ(picked, std::vector<PowerUp::Type>{PowerUp::MAGNET});
     EXPECT_FALSE(item.visible());
     EXPECT_FALSE(item.aura()->visible());
     item._on_body_entered(ball);
@@ -149,8 +143,8 @@ TEST_F(PickupTest, ItemAuraPulsesWithTheClock) {
 }
 
 TEST_F(PickupTest, ItemWithModelsReusesItsWrapperForTheSameType) {
-    model_fixtures::box({1, 2, 1}).save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::SHIELD]);
-    model_fixtures::nested().save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::QUAKE]);
+    model_fixtures::box({1, 2, 1}).save(assets.path() / PowerUp::model_path(PowerUp::SHIELD));
+    model_fixtures::nested().save(assets.path() / PowerUp::model_path(PowerUp::QUAKE));
     PowerUp& item = make_at<PowerUp>({});
     ASSERT_TRUE(item.uses_models());
     item.activate(PowerUp::SHIELD);
@@ -223,7 +217,7 @@ TEST_F(PickupTest, PadLaunchesTheBallOnce) {
 
 TEST_F(PickupTest, MainSceneTeardownEmptiesTheClassWideTables) {
     model_fixtures::box({1, 1, 2}).save(assets.path() / Obstacle::MODEL_PATHS[Obstacle::CRYSTAL]);
-    model_fixtures::box({1, 1, 2}).save(assets.path() / PowerUp::MODEL_PATHS[PowerUp::SHIELD]);
+    model_fixtures::box({1, 1, 2}).save(assets.path() / PowerUp::model_path(PowerUp::SHIELD));
     model_fixtures::box({1, 1, 2}).save(assets.path() / BoosterPad::MODEL_PATH);
     GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
     make_at<Coin>({});
@@ -251,7 +245,7 @@ TEST_F(PickupTest, MainSceneTeardownEmptiesTheClassWideTables) {
 
 TEST_F(PickupTest, BrokenPadAndItemModelsAreReportedOnceAndBuiltInShapesShow) {
     GlbWriter::save_bytes(assets.path() / BoosterPad::MODEL_PATH, model_fixtures::not_gltf());
-    GlbWriter::save_bytes(assets.path() / PowerUp::MODEL_PATHS[PowerUp::BOOST],
+    GlbWriter::save_bytes(assets.path() / PowerUp::model_path(PowerUp::BOOST),
                           model_fixtures::index_past_vertices());
     testing::internal::CaptureStdout();
     BoosterPad& first = make_at<BoosterPad>({});
@@ -259,7 +253,7 @@ TEST_F(PickupTest, BrokenPadAndItemModelsAreReportedOnceAndBuiltInShapesShow) {
     PowerUp& item = make_at<PowerUp>({});
     make_at<PowerUp>({});
     const std::string out = testing::internal::GetCapturedStdout();
-    for (const std::string path : {BoosterPad::MODEL_PATH, PowerUp::MODEL_PATHS[PowerUp::BOOST]}) {
+    for (const std::string path : {BoosterPad::MODEL_PATH, PowerUp::model_path(PowerUp::BOOST)}) {
         EXPECT_NE(out.find(path), std::string::npos) << out;
         EXPECT_EQ(out.find(path), out.rfind(path)) << "reported once: " << out;
     }

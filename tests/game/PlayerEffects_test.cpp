@@ -184,8 +184,6 @@ TEST_F(EffectsFixture, PowerupsRestartAtTheirFullDuration) {
     ball.apply_powerup(PowerUp::QUAKE);
     ball.apply_powerup(PowerUp::QUAKE);
     EXPECT_DOUBLE_EQ(ball.quake_time_left, Player::QUAKE_DURATION);
-    ball.apply_powerup(99);
-    EXPECT_FALSE(ball.shield_active);
 }
 
 TEST_F(EffectsFixture, ThrowNeedsAShield) {

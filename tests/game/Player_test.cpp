@@ -7,6 +7,7 @@
 #include "engine/physics/StaticBody3D.h"
 #include "game/CollisionLayers.h"
 #include "services/Global.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct BallFixture : ::testing::Test {
     }
 };
 
-struct DriveCase {
+struct DriveCase : NamedCase<DriveCase> {
     float forward_speed;
     double fantom, boost;
     float expected_z;  // the force along world Z; forward is -Z
@@ -61,18 +62,20 @@ TEST_P(Drive, FadesToTheCapAndBrakesAboveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, Drive,
-    ::testing::Values(DriveCase{0, 0, 0, -30},    // at rest: the whole drive
-                      DriveCase{6, 0, 0, -15},    // half the cap: half the drive
-                      DriveCase{-5, 0, 0, -30},   // rolling backward: the whole drive
-                      DriveCase{12, 0, 0, 0},     // at the cap: neither drive nor brake
-                      DriveCase{24, 0, 0, 48},    // twice the cap: a brake of 48
-                      DriveCase{0, 1, 0, -78},    // fantom: 2.6 x the drive
-                      DriveCase{25.2f, 1, 0, 0},  // fantom cap 2.1 x 12
-                      DriveCase{0, 0, 1, -60},    // boost: 2 x the drive
-                      DriveCase{19.2f, 0, 1, 0},  // boost cap 1.6 x 12
-                      DriveCase{21.2f, 0, 1, 8},  // 2 over the boost cap
-                      DriveCase{0, 1, 1, -78},    // fantom wins over boost
-                      DriveCase{19.2f, 1, 1, -78 * (1 - 19.2f / 25.2f)}));
+    ::testing::Values(DriveCase{"AtRestTheWholeDrive", 0, 0, 0, -30},
+                      DriveCase{"AtHalfTheCapHalfTheDrive", 6, 0, 0, -15},
+                      DriveCase{"RollingBackwardTheWholeDrive", -5, 0, 0, -30},
+                      DriveCase{"AtTheCapNeitherDriveNorBrake", 12, 0, 0, 0},
+                      DriveCase{"AtTwiceTheCapABrakeOf48", 24, 0, 0, 48},
+                      DriveCase{"FantomDrives2Point6Times", 0, 1, 0, -78},
+                      DriveCase{"AtTheFantomCapOf2Point1Times12", 25.2f, 1, 0, 0},
+                      DriveCase{"BoostDrivesTwice", 0, 0, 1, -60},
+                      DriveCase{"AtTheBoostCapOf1Point6Times12", 19.2f, 0, 1, 0},
+                      DriveCase{"TwoOverTheBoostCapBrakes", 21.2f, 0, 1, 8},
+                      DriveCase{"FantomWinsOverBoostAtRest", 0, 1, 1, -78},
+                      DriveCase{"FantomWinsOverBoostAtTheBoostCap", 19.2f, 1, 1,
+                                -78 * (1 - 19.2f / 25.2f)}),
+    CaseName());
 
 TEST_F(BallFixture, TimersRunDownBeforeTheDriveReadsThem) {
     ball.boost_time_left = 1.0 / 120.0;  // runs out inside this tick
@@ -80,7 +83,7 @@ TEST_F(BallFixture, TimersRunDownBeforeTheDriveReadsThem) {
     EXPECT_EQ(ball.boost_time_left, 0.0);
 }
 
-struct ResyncCase {
+struct ResyncCase : NamedCase<ResyncCase> {
     double target;
     float shift_x;  // the new frame's origin, to the side of the old one
     float yaw;
@@ -120,9 +123,11 @@ TEST_P(FrameResync, SpringForceIsTheSameAcrossASegmentChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, FrameResync,
-    ::testing::Values(ResyncCase{3.0, 0.0f, 0.3f, false}, ResyncCase{-2.0, 1.5f, -0.35f, false},
-                      ResyncCase{0.0, -3.0f, 0.0f, false},
-                      ResyncCase{5.0, -3.0f, 0.0f, true}));  // 5 + 3 cut to 5.4
+    ::testing::Values(ResyncCase{"TurnLeft", 3.0, 0.0f, 0.3f, false},
+                      ResyncCase{"TurnRightAndShift", -2.0, 1.5f, -0.35f, false},
+                      ResyncCase{"ShiftOnTheCentreLine", 0.0, -3.0f, 0.0f, false},
+                      ResyncCase{"ShiftPastTheSteerLimitIsCut", 5.0, -3.0f, 0.0f, true}),
+    CaseName());
 
 TEST_F(BallFixture, FirstTickAfterAResetAdoptsTheFrameAndKeepsTheTarget) {
     ball.reset_state({2, 0, 0});
@@ -134,7 +139,7 @@ TEST_F(BallFixture, FirstTickAfterAResetAdoptsTheFrameAndKeepsTheTarget) {
     EXPECT_EQ(ball.target_offset, 2.0);
 }
 
-struct LandingCase {
+struct LandingCase : NamedCase<LandingCase> {
     int air_ticks;
     bool lands;
     double strength;
@@ -167,9 +172,12 @@ TEST_P(Landing, SquashOnlyAfterMoreThanPointOneEightSecondsInTheAir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AirTimes, Landing,
-                         ::testing::Values(LandingCase{10, false, 0}, LandingCase{11, true, 0.4},
-                                           LandingCase{30, true, 0.75}, LandingCase{40, true, 1.0},
-                                           LandingCase{90, true, 1.0}));
+                         ::testing::Values(LandingCase{"TenTicksNone", 10, false, 0},
+                                           LandingCase{"ElevenTicksTheLightest", 11, true, 0.4},
+                                           LandingCase{"ThirtyTicks", 30, true, 0.75},
+                                           LandingCase{"FortyTicksTheFullest", 40, true, 1.0},
+                                           LandingCase{"NinetyTicksNoMore", 90, true, 1.0}),
+                         CaseName());
 
 TEST_F(BallFixture, QuakeWobbleNeverPushesTheGoalPastTheLimit) {
     ball.quake_time_left = Player::QUAKE_DURATION;
@@ -221,8 +229,8 @@ TEST_F(BallFixture, FrozenBallKeepsItsTimersClockAndAirTime) {
 TEST_F(BallFixture, ResetStopsTheBallFrozenAtTheSpawnWithEffectsCleared) {
     ball.set_linear_velocity({3, 1, -9});
     ball.target_offset = 4.0;
-    ball.apply_powerup(0);
-    ball.apply_powerup(5);
+    ball.apply_powerup(PowerUp::SHIELD);
+    ball.apply_powerup(PowerUp::QUAKE);
     scene.run_ticks(2);
     ball.reset_state({0, 0.6f, 0});
     EXPECT_TRUE(ball.frozen());

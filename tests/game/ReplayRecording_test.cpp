@@ -222,3 +222,43 @@ TEST(ReplayFolder, TheScriptedModesAndVerifyingKeepNothing) {
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(list_directory(other_home.path()), "");
 }
+
+namespace {
+
+struct LaunchCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string says;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReplayLaunch : public ::testing::TestWithParam<LaunchCase> {};
+
+}  // namespace
+
+TEST_P(ReplayLaunch, IsAMistakeThatSaysWhy) {
+    const BinaryRun run = run_binary(GetParam().arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("usage: zarvel"), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReplayLaunch,
+    ::testing::Values(
+        LaunchCase{"ReplayWithoutAFile", {"--replay"}, "--replay needs a replay file"},
+        LaunchCase{
+            "VerifyWithoutAFile", {"--headless", "--verify"}, "--verify needs a replay file"},
+        LaunchCase{
+            "ReplayHeadless", {"--headless", "--replay", "run.zrp"}, "--replay plays in a window"},
+        LaunchCase{"ReplayWithAScriptedMode",
+                   {"--verify", "run.zrp", "--autotest"},
+                   "a replay plays on its own"},
+        LaunchCase{"ReplayOnTheDailyTrack",
+                   {"--replay", "run.zrp", "--daily"},
+                   "a replay plays on its own"}),
+    [](const auto& info) { return info.param.name; });

@@ -106,7 +106,7 @@ TEST(SegmentLayoutDraw, PadAvoidsTheDrawnItemLaneEvenWithoutAnItem) {
     EXPECT_EQ(layout.pending_count, 0);
     EXPECT_EQ(layout.coin_lane, Layout::NO_LANE);
     EXPECT_EQ(layout.item_lane, 1);
-    EXPECT_EQ(layout.item_type, Layout::NO_ITEM);
+    EXPECT_EQ(layout.item_type, std::nullopt);
     ASSERT_TRUE(layout.has_booster);
     EXPECT_NEAR(layout.booster_position.x, 1.8f, 1e-5);
     EXPECT_FLOAT_EQ(layout.booster_position.z, -2.5f);
@@ -216,8 +216,8 @@ TEST(SegmentLayoutDraw, SharesMatchTheTables) {
         for (int round = 0; round < ROUNDS; ++round) {
             const Layout layout = Layout::draw(rng, 3 + round, c.difficulty, true);
             ++blocked[layout.pending_count];
-            good += layout.item_type >= PowerUp::SHIELD && layout.item_type <= PowerUp::BOOST;
-            trap += layout.item_type >= PowerUp::BLIND;
+            good += layout.item_type && !PowerUp::is_negative(*layout.item_type);
+            trap += layout.item_type && PowerUp::is_negative(*layout.item_type);
             coins += layout.coin_lane != Layout::NO_LANE;
             pads += layout.has_booster;
             for (const auto& d : layout.decor)

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/physics/StaticBody3D.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(TrackFixture, TargetOnASeamTakesTheFrameNearerTheFront) {
     EXPECT_EQ(track.get_frame_at({0, 0, -12.01f}).origin, glm::vec3(0, 0, -18));
 }
 
-struct TurnCase {
+struct TurnCase : NamedCase<TurnCase> {
     double difficulty, total_min, total_max;
     int steps_min, steps_max;
 };
@@ -122,8 +123,9 @@ TEST_P(TurnTotals, StayInRangeInStepsOfAtMostPointThreeFive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulty, TurnTotals,
-                         ::testing::Values(TurnCase{0.0, 0.4, 1.28, 2, 4},
-                                           TurnCase{1.0, 0.575, 1.84, 2, 6}));
+                         ::testing::Values(TurnCase{"AtDifficultyZero", 0.0, 0.4, 1.28, 2, 4},
+                                           TurnCase{"AtDifficultyOne", 1.0, 0.575, 1.84, 2, 6}),
+                         CaseName());
 
 TEST_F(TrackFixture, NoTurnStartsUntilThePitchIsNearlyLevel) {
     for (const double pitch : {0.06, -0.3, 0.2}) {
@@ -178,7 +180,7 @@ TEST_F(TrackFixture, YawWrapsThroughPiAndTheJointTakesHalfTheWrappedTurn) {
     EXPECT_TRUE(seg.joint->collision_enabled());
 }
 
-struct JointCase {
+struct JointCase : NamedCase<JointCase> {
     double prev_pitch, target;  // one climb/drop step from prev toward target
     bool joint;
 };
@@ -202,13 +204,15 @@ TEST_P(JointRule, AJointOnlyWhereBothPitchesAreBelowPointZeroSeven) {
 // One step moves the pitch 40 % of the way from the previous pitch to the target.
 INSTANTIATE_TEST_SUITE_P(
     Pitches, JointRule,
-    ::testing::Values(JointCase{0.0, 0.0, true},                 // level
-                      JointCase{0.069, 0.069, true},             // both just below
-                      JointCase{0.07, 0.07, false},              // both at the limit
-                      JointCase{0.07, 0.0, false},               // previous at the limit
-                      JointCase{0.0, 0.07 / 0.4 + 1e-9, false},  // this one at the limit
-                      JointCase{-0.069, -0.069, true}, JointCase{-0.07, 0.0, false},
-                      JointCase{0.0, -0.3, false}));
+    ::testing::Values(JointCase{"Level", 0.0, 0.0, true},
+                      JointCase{"BothJustBelowTheLimit", 0.069, 0.069, true},
+                      JointCase{"BothAtTheLimit", 0.07, 0.07, false},
+                      JointCase{"PreviousAtTheLimit", 0.07, 0.0, false},
+                      JointCase{"ThisOneAtTheLimit", 0.0, 0.07 / 0.4 + 1e-9, false},
+                      JointCase{"BothJustAboveMinusTheLimit", -0.069, -0.069, true},
+                      JointCase{"PreviousAtMinusTheLimit", -0.07, 0.0, false},
+                      JointCase{"ThisOneFarBelow", 0.0, -0.3, false}),
+    CaseName());
 
 TEST_F(TrackFixture, FirstSegmentAfterAResetHasAFlatJointBehindTheStart) {
     track.reset();

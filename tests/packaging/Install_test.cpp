@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/FileUtil.h"
+#include "support/InstallBuild.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -27,28 +26,10 @@ struct InstalledTree : ::testing::Test {
     fs::path prefix = top.path() / "usr";
 
     void SetUp() override {
-        RunOptions options;
-        options.program = ZARVEL_CMAKE_COMMAND;
-        options.merge_stderr = true;
-        const BinaryRun run =
-            run_binary({"--install", ZARVEL_BUILD_DIR, "--prefix", prefix.string()}, options);
+        const BinaryRun run = install_build(prefix);
         ASSERT_EQ(run.exit_code, 0) << run.output;
     }
 };
-
-// Width and height from a PNG's header chunk; zero when the file is no PNG.
-std::array<std::uint32_t, 2> png_size(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<unsigned char, 24> header{};
-    in.read(reinterpret_cast<char*>(header.data()), header.size());
-    const std::string signature(header.begin(), header.begin() + 8);
-    if (!in || signature != "\x89PNG\r\n\x1a\n") return {0, 0};
-    const auto big_endian = [&](std::size_t at) {
-        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
-               std::uint32_t{header[at + 2]} << 8 | std::uint32_t{header[at + 3]};
-    };
-    return {big_endian(16), big_endian(20)};
-}
 
 TEST_F(InstalledTree, PutsEachFileInItsPlace) {
     for (const char* file : {

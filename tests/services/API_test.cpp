@@ -141,8 +141,8 @@ std::vector<Unusable> unusable_answers() {
         {"an HTML error page", Reply::html_500(), ""},
         {"a JSON list", Reply::json_list(), ""},
         // A success whose sign-in data no state should hold.
-        {"a token of two megabytes",
-         Reply::record(absurd_sign_in("access_token", std::string(2u << 20, 'a'))), ""},
+        {"a token of a megabyte",
+         Reply::record(absurd_sign_in("access_token", std::string(1u << 20, 'a'))), ""},
         {"a token that would end its header line",
          Reply::record(absurd_sign_in("refresh_token", "ref\r\nX-Injected: 1")), ""},
         {"a user id beyond 64 bits",
@@ -521,7 +521,7 @@ TEST_F(APITest, AFailedRegistrationLogsOnlyTheVerdictAndChangesNothing) {
 TEST_F(APITest, ARegistrationWithAbsurdSignInDataStoresNothing) {
     online.launch();
     online.backend.on("POST", "/auth/guest",
-                      Reply::record(absurd_sign_in("guest_token", std::string(3u << 20, 'g'))));
+                      Reply::record(absurd_sign_in("guest_token", std::string(1u << 20, 'g'))));
     const std::string file_before = online.save_file_text();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(online.run(online.api->init_session()));

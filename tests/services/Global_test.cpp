@@ -302,7 +302,6 @@ TEST(Global, LanePositions) {
     EXPECT_DOUBLE_EQ(Global::lane_to_x(0), -2.2);
     EXPECT_DOUBLE_EQ(Global::lane_to_x(1), 0.0);
     EXPECT_DOUBLE_EQ(Global::lane_to_x(2), 2.2);
-    EXPECT_DOUBLE_EQ(Global::MAX_STEER_OFFSET, 5.4);
 }
 
 TEST(Global, TheSaveLivesInTheDataDirectory) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,4 +32,18 @@ inline std::string list_directory(const std::filesystem::path& directory) {
     for (const auto& name : names)
         out += (out.empty() ? "" : " ") + name;
     return out;
+}
+
+// Width and height from a PNG's header chunk; zero when the file is no PNG.
+inline std::array<std::uint32_t, 2> png_size(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    const std::string signature(header.begin(), header.begin() + 8);
+    if (!in || signature != "\x89PNG\r\n\x1a\n") return {0, 0};
+    const auto big_endian = [&](std::size_t at) {
+        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+               std::uint32_t{header[at + 2]} << 8 | std::uint32_t{header[at + 3]};
+    };
+    return {big_endian(16), big_endian(20)};
 }

@@ -51,15 +51,13 @@ int GlbWriter::_add_png_texture(const glm::vec4& color) {
             pixels[p * 4 + c] = static_cast<std::uint8_t>(color[c] * 255.0f);
     }
     std::vector<std::uint8_t> png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* bytes = static_cast<const std::uint8_t*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &png, 2, 2, 4, pixels, 2 * 4);
-    const int view = _add_view(png.data(), png.size(), 0);
-    _json["images"].push_back({{"bufferView", view}, {"mimeType", "image/png"}});
+    stbi_write_png_to_func(append_to, &png, 2, 2, 4, pixels, 2 * 4);
+    return add_texture(png, "image/png");
+}
+
+int GlbWriter::add_texture(const std::vector<std::uint8_t>& encoded, const char* mime_type) {
+    const int view = _add_view(encoded.data(), encoded.size(), 0);
+    _json["images"].push_back({{"bufferView", view}, {"mimeType", mime_type}});
     _json["textures"].push_back({{"source", _json["images"].size() - 1}});
     return static_cast<int>(_json["textures"].size()) - 1;
 }
@@ -138,14 +136,20 @@ void GlbWriter::add_root(int node) {
 }
 
 std::vector<std::uint8_t> GlbWriter::bytes() const {
+    return pack(document_text(), _bin);
+}
+
+std::string GlbWriter::document_text() const {
     nlohmann::json document = _json;
-    std::vector<std::uint8_t> bin = _bin;
-    while (bin.size() % 4 != 0)
-        bin.push_back(0);
-    if (!bin.empty() && !document.contains("buffers")) {
+    if (!_bin.empty() && !document.contains("buffers")) {
         document["buffers"] = nlohmann::json::array({{{"byteLength", _bin.size()}}});
     }
-    std::string text = document.dump();
+    return document.dump();
+}
+
+std::vector<std::uint8_t> GlbWriter::pack(std::string text, std::vector<std::uint8_t> bin) {
+    while (bin.size() % 4 != 0)
+        bin.push_back(0);
     while (text.size() % 4 != 0)
         text.push_back(' ');
     std::vector<std::uint8_t> out;
@@ -174,4 +178,10 @@ void GlbWriter::save_bytes(const std::filesystem::path& path,
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+void GlbWriter::append_to(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Writes small binary glTF 2.0 files for tests. Broken files are made by editing the
-// document (json()) or the bytes after building.
+// document (json()), its text (pack) or the bytes after building.
 class GlbWriter {
 public:
     struct MaterialSpec {
@@ -38,14 +38,24 @@ public:
     int add_box_mesh(const glm::vec3& low, const glm::vec3& size, int material = -1);
     int add_node(const NodeSpec& spec);
     void add_root(int node);
+    // A texture from encoded image bytes (PNG, say) in a view of its own.
+    int add_texture(const std::vector<std::uint8_t>& encoded, const char* mime_type);
 
     nlohmann::json& json() { return _json; }
     std::vector<std::uint8_t>& bin() { return _bin; }
 
     std::vector<std::uint8_t> bytes() const;
+    // The JSON chunk's text as bytes() writes it.
+    std::string document_text() const;
+    // A .glb of the given JSON text, which need not be what json() holds, and binary
+    // chunk.
+    static std::vector<std::uint8_t> pack(std::string json_text, std::vector<std::uint8_t> bin);
     void save(const std::filesystem::path& path) const;
     static void save_bytes(const std::filesystem::path& path,
                            const std::vector<std::uint8_t>& bytes);
+    // For stb_image_write's *_to_func writers: appends to the std::vector<std::uint8_t>
+    // that `context` points to.
+    static void append_to(void* context, void* data, int size);
 
 private:
     int _add_view(const void* data, std::size_t size, int target);

@@ -45,7 +45,8 @@ void OnlineHarness::launch_with(std::unique_ptr<CredentialStore> store) {
     global->load_game();
     server = std::make_unique<ServerManager>(*global, std::move(store), system);
     server->start();
-    api = std::make_unique<API>(tree, *global, *server, _base_url, backend.ca_file(), _timeout);
+    api = std::make_unique<API>(tree, *global, *server, _base_url,
+                                _ca_file.empty() ? backend.ca_file() : _ca_file, _timeout);
 }
 
 void OnlineHarness::relaunch() {

@@ -39,6 +39,8 @@ public:
 
     // Points the client of the next launch elsewhere (a closed port, another backend).
     void set_base_url(std::string url) { _base_url = std::move(url); }
+    // The authority the client of the next launch trusts (empty: the test backend's).
+    void set_ca_file(std::string file) { _ca_file = std::move(file); }
     void set_timeout(double seconds) { _timeout = seconds; }
 
     template <typename T>
@@ -71,5 +73,6 @@ private:
     }
 
     std::string _base_url;
+    std::string _ca_file;
     double _timeout = 10.0;
 };

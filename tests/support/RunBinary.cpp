@@ -1,12 +1,14 @@
 #include "support/RunBinary.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <sstream>
 #include <string_view>
 
@@ -43,15 +45,32 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Reads both pipes until each is closed, so neither fills up and stalls the child.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// Reads both pipes until each is closed, so neither fills up and stalls the child;
+// interrupts the child once when its time comes.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t child,
+           std::optional<double> interrupt_after) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     const nfds_t count = err_fd < 0 ? 1 : 2;
     char buffer[4096];
     int open = static_cast<int>(count);
+    using Clock = std::chrono::steady_clock;
+    const auto interrupt_at =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(interrupt_after.value_or(0.0)));
     while (open > 0) {
-        if (poll(fds, count, -1) < 0) {
+        int timeout_ms = -1;
+        if (interrupt_after) {
+            const auto left = interrupt_at - Clock::now();
+            timeout_ms = static_cast<int>(
+                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            if (timeout_ms == 0) {
+                kill(child, SIGINT);
+                interrupt_after.reset();
+                timeout_ms = -1;
+            }
+        }
+        if (poll(fds, count, timeout_ms) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -103,7 +122,9 @@ BinaryRun run_binary(const std::vector<std::string>& arguments, const RunOptions
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     if (err_pipe[1] >= 0) close(err_pipe[1]);
-    if (spawned == 0) drain(out_pipe[0], err_pipe[0], run.output, run.errors);
+    if (spawned == 0) {
+        drain(out_pipe[0], err_pipe[0], run.output, run.errors, pid, options.interrupt_after);
+    }
     close(out_pipe[0]);
     if (err_pipe[0] >= 0) close(err_pipe[0]);
     if (spawned != 0) return run;

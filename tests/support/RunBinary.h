@@ -18,6 +18,8 @@ struct RunOptions {
     // Standard error joins standard output, in the order written; otherwise it is
     // captured on its own.
     bool merge_stderr = false;
+    // Sends SIGINT this many seconds after the start, as Ctrl+C would.
+    std::optional<double> interrupt_after;
 };
 
 // The output and exit code of one run (128 + the signal when it was killed by one).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -57,6 +58,19 @@ TestBackend::Reply TestBackend::Reply::cut_short() {
 TestBackend::Reply TestBackend::Reply::no_answer() {
     Reply reply;
     reply.kind = Kind::NO_ANSWER;
+    return reply;
+}
+
+TestBackend::Reply TestBackend::Reply::chunked(std::string body) {
+    Reply reply;
+    reply.kind = Kind::CHUNKED;
+    reply.body = std::move(body);
+    return reply;
+}
+
+TestBackend::Reply TestBackend::Reply::endless() {
+    Reply reply;
+    reply.kind = Kind::ENDLESS;
     return reply;
 }
 
@@ -149,6 +163,32 @@ void TestBackend::_serve(const httplib::Request& request, httplib::Response& res
         }
     }
     response.status = reply.status;
+    if (!reply.keep_alive) response.set_header("Connection", "close");
+    static constexpr std::size_t CHUNK = 64u << 10;
+    if (reply.kind == Reply::Kind::CHUNKED) {
+        auto body = std::make_shared<const std::string>(std::move(reply.body));
+        response.set_chunked_content_provider(
+            reply.content_type, [body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body->data() + offset, std::min(CHUNK, body->size() - offset));
+            });
+        return;
+    }
+    if (reply.kind == Reply::Kind::ENDLESS) {
+        const std::string spaces(CHUNK, ' ');
+        response.set_chunked_content_provider(reply.content_type,
+                                              [this, spaces](std::size_t, httplib::DataSink& sink) {
+                                                  {
+                                                      const std::lock_guard lock(_mutex);
+                                                      if (_stopping) return false;
+                                                  }
+                                                  return sink.write(spaces.data(), spaces.size());
+                                              });
+        return;
+    }
     if (reply.kind == Reply::Kind::CUT_SHORT) {
         const std::string part = reply.body;
         response.set_content_provider(part.size() * 4, reply.content_type,

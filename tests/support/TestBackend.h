@@ -24,11 +24,13 @@ struct Response;
 class TestBackend {
 public:
     struct Reply {
-        enum class Kind { BODY, CUT_SHORT, NO_ANSWER };
+        enum class Kind { BODY, CHUNKED, ENDLESS, CUT_SHORT, NO_ANSWER };
         Kind kind = Kind::BODY;
         int status = 200;
         std::string content_type = "application/json";
         std::string body;
+        // False: "Connection: close", so that the next request needs a new connection.
+        bool keep_alive = true;
 
         static Reply record(const nlohmann::ordered_json& record, int status = 200);
         // Any body, as it stands.
@@ -40,6 +42,10 @@ public:
         static Reply cut_short();
         // Holds the connection open and never answers.
         static Reply no_answer();
+        // `body` sent in chunks, without a stated length.
+        static Reply chunked(std::string body);
+        // Chunks of spaces, without end, until the client goes away.
+        static Reply endless();
     };
 
     struct RecordedRequest {

@@ -1,57 +1,27 @@
 #include "engine/assets/GltfLoader.h"
 
+#include <sys/stat.h>
 #include <tiny_gltf.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <iterator>
 #include <optional>
 
 #include "engine/assets/AssetRoot.h"
+#include "engine/assets/EmbeddedImage.h"
+#include "engine/assets/GlbContainer.h"
 #include "engine/assets/ModelScene.h"
+#include "engine/platform/LogText.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
 namespace {
-
-constexpr std::uint32_t GLB_MAGIC = 0x46546C67;  // "glTF"
-constexpr std::uint32_t CHUNK_JSON = 0x4E4F534A;
-constexpr std::uint32_t CHUNK_BIN = 0x004E4942;
-constexpr std::size_t GLB_HEADER = 12;
-constexpr std::size_t CHUNK_HEADER = 8;
-
-std::uint32_t read_u32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-// The container must hold together before the parser sees it.
-std::optional<std::string> check_container(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() < GLB_HEADER + CHUNK_HEADER) return "file too short for a glTF binary";
-    if (read_u32(bytes, 0) != GLB_MAGIC) return "not a glTF binary";
-    if (read_u32(bytes, 4) != 2) return "glTF version is not 2";
-    const std::size_t length = read_u32(bytes, 8);
-    if (length > bytes.size()) return "file is truncated";
-    std::size_t at = GLB_HEADER;
-    bool first = true;
-    while (at + CHUNK_HEADER <= length) {
-        const std::size_t chunk_length = read_u32(bytes, at);
-        const std::uint32_t chunk_type = read_u32(bytes, at + 4);
-        if (first && chunk_type != CHUNK_JSON) return "first chunk is not JSON";
-        if (chunk_length > length - at - CHUNK_HEADER) return "chunk runs past the file's end";
-        if (!first && chunk_type != CHUNK_BIN) return "unknown chunk";
-        at += CHUNK_HEADER + chunk_length;
-        first = false;
-    }
-    if (first) return "no JSON chunk";
-    return std::nullopt;
-}
 
 // Bounds of every view and accessor against the data they point into.
 std::optional<std::string> check_views(const tinygltf::Model& model) {
@@ -149,6 +119,29 @@ bool is_float_vec(const tinygltf::Accessor& accessor, int type) {
     return accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && accessor.type == type;
 }
 
+// What building the meshes would allocate, before any of it is: a single accessor
+// can be named by any number of primitives.
+std::optional<std::string> check_totals(const tinygltf::Model& model) {
+    std::size_t vertices = 0;
+    std::size_t triangles = 0;
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+            const tinygltf::Accessor* positions = attribute(model, primitive, "POSITION");
+            if (mode != TINYGLTF_MODE_TRIANGLES || !positions) continue;
+            const bool indexed =
+                primitive.indices >= 0 &&
+                static_cast<std::size_t>(primitive.indices) < model.accessors.size();
+            vertices += positions->count;
+            triangles +=
+                (indexed ? model.accessors[primitive.indices].count : positions->count) / 3;
+            if (vertices > GltfLoader::MAX_VERTICES) return "more than 1048576 vertices";
+            if (triangles > GltfLoader::MAX_TRIANGLES) return "more than 1048576 triangles";
+        }
+    }
+    return std::nullopt;
+}
+
 class Builder {
 public:
     Builder(const tinygltf::Model& model, std::string& error) : _model(model), _error(error) {
@@ -162,7 +155,7 @@ public:
         nodes.push_back({name, {}, nullptr, -1});
         std::vector<bool> visited(_model.nodes.size(), false);
         for (const int root : _root_nodes()) {
-            if (!_add_node(root, 0, nodes, visited)) return nullptr;
+            if (!_add_node(root, 0, 1, nodes, visited)) return nullptr;
         }
         return std::make_shared<ModelScene>(std::move(nodes));
     }
@@ -198,11 +191,13 @@ private:
         return false;
     }
 
-    bool _add_node(int index, int parent, std::vector<ModelScene::Node>& nodes,
+    bool _add_node(int index, int parent, int depth, std::vector<ModelScene::Node>& nodes,
                    std::vector<bool>& visited) {
         if (index < 0 || static_cast<std::size_t>(index) >= _model.nodes.size()) {
             return _fail("node index out of range");
         }
+        // Each level is a call here and in every walk of the tree later.
+        if (depth > GltfLoader::MAX_NODE_DEPTH) return _fail("nodes nest deeper than 128 levels");
         if (visited[index]) return _fail("node appears twice in the tree");
         visited[index] = true;
         const tinygltf::Node& source = _model.nodes[index];
@@ -220,7 +215,7 @@ private:
         const int self = static_cast<int>(nodes.size());
         nodes.push_back(std::move(node));
         for (const int child : source.children) {
-            if (!_add_node(child, self, nodes, visited)) return false;
+            if (!_add_node(child, self, depth + 1, nodes, visited)) return false;
         }
         return true;
     }
@@ -390,28 +385,20 @@ private:
             return nullptr;
         }
         const tinygltf::Image& image = _model.images[source];
-        const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
-                                   static_cast<std::size_t>(std::max(image.height, 0));
-        const int channels = image.component;
-        const int bytes_per_channel = image.bits / 8;
-        if (pixels == 0 || channels < 1 || channels > 4 || bytes_per_channel < 1 ||
-            image.image.size() < pixels * channels * bytes_per_channel) {
-            _fail("image could not be decoded");
-            return nullptr;
+        // The encoded bytes lie in a buffer view, checked against its buffer by now, or
+        // come from a data URI, kept by keep_encoded_image.
+        const std::uint8_t* bytes = image.image.data();
+        std::size_t size = image.image.size();
+        if (image.bufferView >= 0) {
+            const tinygltf::BufferView& view = _model.bufferViews[image.bufferView];
+            bytes = _model.buffers[view.buffer].data.data() + view.byteOffset;
+            size = view.byteLength;
         }
-        std::vector<std::uint8_t> rgba(pixels * 4, 255);
-        for (std::size_t p = 0; p < pixels; ++p) {
-            for (int c = 0; c < channels; ++c) {
-                // The high byte of a 16-bit channel (little-endian) is enough for 8 bits.
-                const std::size_t at = (p * channels + c) * bytes_per_channel;
-                rgba[p * 4 + c] = image.image[at + bytes_per_channel - 1];
-            }
-            if (channels < 3) {
-                rgba[p * 4 + 1] = rgba[p * 4 + 2] = rgba[p * 4];
-                if (channels == 2) rgba[p * 4 + 3] = image.image[(p * 2 + 1) * bytes_per_channel];
-            }
-        }
-        _textures[index] = std::make_shared<Texture>(image.width, image.height, std::move(rgba));
+        auto decoded = EmbeddedImage::decode(bytes, size, _pixels_left, _error);
+        if (!decoded) return nullptr;
+        _pixels_left -= static_cast<std::size_t>(decoded->width) * decoded->height;
+        _textures[index] =
+            std::make_shared<Texture>(decoded->width, decoded->height, std::move(decoded->rgba));
         return _textures[index];
     }
 
@@ -421,7 +408,69 @@ private:
     std::vector<std::shared_ptr<Texture>> _textures;
     std::vector<std::shared_ptr<Mesh>> _meshes;
     std::shared_ptr<Material> _default_material;
+    std::size_t _pixels_left = GltfLoader::MAX_IMAGE_PIXELS;
 };
+
+// The parser would decode an image from its buffer view before anything has checked
+// that the view lies inside its buffer; Builder::_texture decodes it after the checks.
+// A data URI's bytes, which the parser has taken out of the base64 itself, are kept.
+bool keep_encoded_image(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                        const unsigned char* bytes, int size, void*) {
+    if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
+    return true;
+}
+
+// The parser's messages end in line breaks and may quote the file: one line of them.
+std::string one_line(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        const bool is_break = c == '\n' || c == '\r';
+        if (is_break && !line.empty() && line.back() != ' ') line += ' ';
+        if (!is_break) line += c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return LogText::escaped(line);
+}
+
+// The whole file, once it is known to be a regular file no larger than a model may be
+// and to start with a glTF binary's header: nothing more is read of any other file.
+std::optional<std::vector<std::uint8_t>> read_model_file(const std::filesystem::path& file,
+                                                         std::string& error) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        error = std::string("cannot open the file: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > GltfLoader::MAX_FILE_BYTES) {
+        error = "file is larger than 32 MiB";
+        return std::nullopt;
+    }
+    if (size < GlbContainer::HEADER_BYTES) {
+        error = "file too short for a glTF binary";
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(GlbContainer::HEADER_BYTES);
+    if (!stream.read(reinterpret_cast<char*>(bytes.data()), GlbContainer::HEADER_BYTES)) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    if (auto fault = GlbContainer::check_header(bytes.data(), bytes.size())) {
+        error = *fault;
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    stream.read(reinterpret_cast<char*>(bytes.data()) + GlbContainer::HEADER_BYTES,
+                static_cast<std::streamsize>(bytes.size() - GlbContainer::HEADER_BYTES));
+    bytes.resize(GlbContainer::HEADER_BYTES + static_cast<std::size_t>(stream.gcount()));
+    return bytes;
+}
 
 // A model names no outside file: every byte it uses is inside the .glb.
 bool no_file_exists(const std::string&, void*) {
@@ -443,7 +492,12 @@ bool no_write(std::string*, const std::string&, const std::vector<unsigned char>
 std::shared_ptr<ModelScene> GltfLoader::load_from_memory(const std::vector<std::uint8_t>& bytes,
                                                          const std::string& name,
                                                          std::string& error) {
-    if (const auto fault = check_container(bytes)) {
+    error.clear();
+    if (bytes.size() > MAX_FILE_BYTES) {
+        error = "file is larger than 32 MiB";
+        return nullptr;
+    }
+    if (const auto fault = GlbContainer::check(bytes)) {
         error = *fault;
         return nullptr;
     }
@@ -451,22 +505,28 @@ std::shared_ptr<ModelScene> GltfLoader::load_from_memory(const std::vector<std::
     try {
         tinygltf::TinyGLTF parser;
         parser.SetFsCallbacks({no_file_exists, no_expand, no_read, no_write, nullptr});
+        parser.SetImageLoader(keep_encoded_image, nullptr);
         std::string warning;
         if (!parser.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
                                          static_cast<unsigned int>(bytes.size()))) {
-            if (error.empty()) error = "glTF parse failed";
+            error = error.empty() ? "glTF parse failed" : one_line(error);
             return nullptr;
         }
     } catch (const std::exception& exception) {
-        error = exception.what();
+        error = one_line(exception.what());
         return nullptr;
     }
-    if (const auto fault = check_views(model)) {
+    if (auto fault = check_views(model); fault || (fault = check_totals(model))) {
         error = *fault;
         return nullptr;
     }
     error.clear();
-    return Builder(model, error).build(name);
+    try {
+        return Builder(model, error).build(name);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return nullptr;
+    }
 }
 
 std::shared_ptr<ModelScene> GltfLoader::load_if_present(std::string_view path) {
@@ -476,15 +536,14 @@ std::shared_ptr<ModelScene> GltfLoader::load_if_present(std::string_view path) {
 
 std::shared_ptr<ModelScene> GltfLoader::load(std::string_view path) {
     const std::filesystem::path file = AssetRoot::resolve(path);
-    std::ifstream stream(file, std::ios::binary);
-    std::string error = "cannot open the file";
+    std::string error;
     std::shared_ptr<ModelScene> scene;
-    if (stream) {
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                                              std::istreambuf_iterator<char>());
-        scene = load_from_memory(bytes, file.stem().string(), error);
+    if (const auto bytes = read_model_file(file, error)) {
+        scene = load_from_memory(*bytes, file.stem().string(), error);
     }
-    if (!scene)
-        std::printf("Model load failed: %s: %s\n", std::string(path).c_str(), error.c_str());
+    if (!scene) {
+        std::printf("Model load failed: %s: %s\n", LogText::escaped(path).c_str(), error.c_str());
+        std::fflush(stdout);
+    }
     return scene;
 }

@@ -1,11 +1,44 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <span>
 
 #include "engine/audio/Mixer.h"
+
+namespace {
+
+// The sound back ends that SDL tries (ALSA above all) write their own diagnostics to
+// standard error while they look for a device; the game says in one line of its own
+// what came of it. Standard error goes to /dev/null for the life of the object.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        const int null_device = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null_device < 0) return;
+        _saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (_saved >= 0) ::dup2(null_device, STDERR_FILENO);
+        ::close(null_device);
+    }
+    ~QuietStandardError() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(_saved, STDERR_FILENO);
+        ::close(_saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int _saved = -1;
+};
+
+}  // namespace
 
 struct AudioDevice::Callback {
     explicit Callback(Mixer& mixer) : mixer(mixer) {}
@@ -23,6 +56,7 @@ struct AudioDevice::Callback {
 };
 
 std::unique_ptr<AudioDevice> AudioDevice::open(Mixer& mixer, std::string& error) {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -8,10 +8,6 @@ std::optional<std::uint64_t>& seed_override() {
     static std::optional<std::uint64_t> value;
     return value;
 }
-std::uint64_t& generators_seeded() {
-    static std::uint64_t count = 0;
-    return count;
-}
 }  // namespace
 
 std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
@@ -25,16 +21,13 @@ std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
     return from + static_cast<std::int64_t>(draw % span);
 }
 
-std::uint64_t Random::clock_seed() {
-    // Each clock-seeded generator gets its own stream, also under --seed.
-    const std::uint64_t index = generators_seeded()++;
-    if (seed_override()) return *seed_override() + index * 0x9E3779B97F4A7C15ull;
+std::uint64_t Random::clock_seed(std::uint64_t stream) {
+    const std::uint64_t offset = stream * 0x9E3779B97F4A7C15ull;
+    if (seed_override()) return *seed_override() + offset;
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    return static_cast<std::uint64_t>(now) ^ (index * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::uint64_t>(now) ^ offset;
 }
 
 void Random::set_seed_override(std::uint64_t seed) {
-    // The streams start over, so a scene built after this repeats whatever came before.
     seed_override() = seed;
-    generators_seeded() = 0;
 }

@@ -39,8 +39,10 @@ public:
         return _engine();
     }
 
-    // A seed from the wall clock, unless the program was started with --seed.
-    static std::uint64_t clock_seed();
+    // A seed for the generator of a fixed stream: from the wall clock, or, once the
+    // program was started with --seed N, N's own seed for that stream. A stream's
+    // numbers never depend on which generators were made before it.
+    static std::uint64_t clock_seed(std::uint64_t stream);
     static void set_seed_override(std::uint64_t seed);
 
 private:

@@ -1,10 +1,12 @@
 #include "engine/core/SceneTree.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/Node3D.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
 
 namespace {
 bool runs_always(const Node& node, bool parent_always) {
@@ -20,8 +22,7 @@ bool runs_always(const Node& node, bool parent_always) {
 }
 }  // namespace
 
-SceneTree::SceneTree(Clock& clock)
-    : _clock(clock), _input(std::make_unique<Input>()), _root(std::make_unique<Node>("root")) {
+SceneTree::SceneTree(Clock& clock) : _clock(clock), _root(std::make_unique<Node>("root")) {
     _root->set_process_mode(Node::ProcessMode::PAUSABLE);
     _root->_propagate_enter(*this);
     _root->_propagate_ready();
@@ -40,9 +41,21 @@ SceneTree::~SceneTree() {
     _root.reset();
 }
 
+Input& SceneTree::input() {
+    return const_cast<Input&>(std::as_const(*this).input());
+}
+
+const Input& SceneTree::input() const {
+    if (!_input) {
+        std::fprintf(stderr, "SceneTree::input(): no Input was made with this tree\n");
+        std::abort();
+    }
+    return *_input;
+}
+
 void SceneTree::dispatch_input(InputEvent& event) {
     // Held actions follow every event, taken or not, paused or not.
-    _input->parse_input_event(event);
+    if (_follow_input) _follow_input(event);
     if (_gui_input && _gui_input(event)) event.handled = true;
     if (event.handled) return;
     _input_node(*_root, false, event);

@@ -13,6 +13,7 @@
 #include "engine/core/TweenManager.h"
 
 class Input;
+class InputEvent;
 class PhysicsWorld;
 struct Transform3D;
 
@@ -34,18 +35,20 @@ public:
 
     Node& root() { return *_root; }
     Clock& clock() { return _clock; }
-    // What the player holds now and the device's sensors; a platform backend feeds it.
-    Input& input() { return *_input; }
-    const Input& input() const { return *_input; }
+    // What the player holds now and the device's sensors, once the input layer has
+    // attached its state (an Input made with this tree); a platform backend feeds it.
+    // Without one the program stops with a line that says so.
+    Input& input();
+    const Input& input() const;
 
     bool paused() const { return _paused; }
     void set_paused(bool paused) { _paused = paused; }
 
     // --- Loop phases, in the order the loop calls them.
 
-    // Updates the held actions of input() from the event, then hands it to the UI
-    // first, then to unhandled-input hooks, last child first, until one marks it
-    // handled. While paused only nodes that always run receive it.
+    // Lets the attached input state follow the event, then hands it to the UI first,
+    // then to unhandled-input hooks, last child first, until one marks it handled.
+    // While paused only nodes that always run receive it.
     void dispatch_input(InputEvent& event);
     // Adds real elapsed time, times the tick scale, and runs as many whole ticks as it
     // holds.
@@ -72,6 +75,12 @@ public:
     std::uint64_t frames_run() const { return _frames_run; }
 
     // --- Hooks the engine's systems install.
+    // The input state that nodes read, and the call that keeps it current from every
+    // event before it is dispatched; null and empty to detach.
+    void set_input(Input* input, std::function<void(const InputEvent&)> follow_event) {
+        _input = input;
+        _follow_input = std::move(follow_event);
+    }
     void set_gui_input_handler(std::function<bool(InputEvent&)> handler) {
         _gui_input = std::move(handler);
     }
@@ -162,7 +171,7 @@ private:
 
     Clock& _clock;
     TweenManager _tweens;
-    std::unique_ptr<Input> _input;
+    Input* _input = nullptr;
     std::unique_ptr<Node> _root;
     bool _paused = false;
     double _accumulator = 0.0;
@@ -171,6 +180,7 @@ private:
     std::uint64_t _frames_run = 0;
     std::size_t _node_count = 0;
 
+    std::function<void(const InputEvent&)> _follow_input;
     std::function<bool(InputEvent&)> _gui_input;
     std::function<void(double)> _physics_step;
     PhysicsWorld* _physics_world = nullptr;

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/SceneTree.h"
+
+Input::Input(SceneTree& tree) : Input() {
+    _tree = &tree;
+    tree.set_input(this, [this](const InputEvent& event) { parse_input_event(event); });
+}
+
+Input::~Input() {
+    if (_tree) _tree->set_input(nullptr, {});
+}
+
 void Input::parse_input_event(const InputEvent& event) {
     const auto& bindings = _map.bindings();
     // Bindings added after start-up get their slot here, once.

@@ -9,16 +9,20 @@
 #include "engine/input/InputMap.h"
 
 class InputEvent;
+class SceneTree;
 
 // What the player holds and how the device lies, as the game reads it between
 // events: action strengths, the accelerometer and gravity readings, and the size of
-// the visible view in which pointer events report their positions. The scene tree
-// owns one; a platform backend (SdlInput) keeps it current.
+// the visible view in which pointer events report their positions. One made with a
+// scene tree is that tree's input() while it lives and follows every event the tree
+// dispatches; a platform backend (SdlInput) keeps it current.
 class Input {
 public:
     enum class FocusLoss { APPLICATION, WINDOW };
 
     Input() : _map(InputMap::project_defaults()) {}
+    explicit Input(SceneTree& tree);
+    ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
@@ -70,6 +74,7 @@ public:
     Signal<float, float, double> joy_vibration_requested;
 
 private:
+    SceneTree* _tree = nullptr;
     InputMap _map;
     // One strength per binding of the map, in the map's order.
     std::vector<float> _strengths;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A game-controller button went down or up. `button` is an SDL_GameControllerButton.
 class InputEventJoypadButton : public InputEvent {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A game-controller axis moved. `axis` is an SDL_GameControllerAxis; `axis_value` is
 // in [-1, 1] for sticks and [0, 1] for triggers.

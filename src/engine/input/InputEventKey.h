@@ -3,7 +3,7 @@
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A key went down, came up, or repeated while held (echo). `physical_key` is where the
 // key sits on the keyboard, the same on every layout; `keycode` is what the current

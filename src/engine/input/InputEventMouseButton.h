@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A mouse button went down or up. Positions are in pixels of the visible view.
 class InputEventMouseButton : public InputEvent {

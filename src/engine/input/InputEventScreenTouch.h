@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 // A finger touched down or lifted. `index` is the finger's slot, counted from 0 in the
 // order fingers came down and reused once free. Positions are in pixels of the visible

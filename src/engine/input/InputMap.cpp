@@ -32,6 +32,8 @@ InputMap InputMap::project_defaults() {
     map.action_add_joypad_button("ui_cancel", SDL_CONTROLLER_BUTTON_START);
     map.action_add_physical_key("throw_shield", SDL_SCANCODE_SPACE);
     map.action_add_joypad_button("throw_shield", SDL_CONTROLLER_BUTTON_A);
+    map.action_add_physical_key("toggle_fullscreen", SDL_SCANCODE_F11);
+    map.action_add_physical_key("screenshot", SDL_SCANCODE_F12);
     // Watching a replay: normal speed or twice as fast.
     map.action_add_physical_key("replay_speed", SDL_SCANCODE_F);
     map.action_add_joypad_button("replay_speed", SDL_CONTROLLER_BUTTON_Y);

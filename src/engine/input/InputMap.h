@@ -27,8 +27,9 @@ public:
     };
 
     // The project's actions: steering, restart, cancel and the shield throw, on the
-    // keyboard and on a game controller. Keys are bound by their place on the
-    // keyboard, so that A and D steer whatever the layout makes of them.
+    // keyboard and on a game controller; full screen and the screenshot on the
+    // keyboard. Keys are bound by their place on the keyboard, so that A and D steer
+    // whatever the layout makes of them.
     static InputMap project_defaults();
 
     // Returns the action's index; adding an existing name returns its index.

@@ -1,10 +1,14 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/SceneTree.h"
 
@@ -14,19 +18,33 @@ struct HttpClient::Transfer {
     Awaiter* awaiter = nullptr;
     std::string body;
     std::string received;
+    std::size_t answer_bytes = 0;  // headers and body so far
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
     }
+
+    // libcurl ends the transfer with an error when a callback takes fewer bytes than
+    // it was given.
+    static std::size_t on_header(char*, std::size_t size, std::size_t count, void* self) {
+        return static_cast<Transfer*>(self)->_take(size * count) ? size * count : 0;
+    }
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        if (!transfer._take(size * count)) return 0;
+        transfer.received.append(data, size * count);
+        return size * count;
+    }
+
+private:
+    bool _take(std::size_t bytes) {
+        answer_bytes += bytes;
+        return answer_bytes <= MAX_ANSWER_BYTES;
+    }
 };
 
 namespace {
-std::size_t append_received(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
 // libcurl wants one global set-up per process before any handle exists.
 void ensure_curl_global() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -66,6 +84,37 @@ bool set_method(CURL* easy, const std::string& method, const std::string& body) 
         ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK;
     return ok;
 }
+
+// Where libcurl would read the system's authorities from.
+std::string default_authorities_file() {
+    CURL* easy = curl_easy_init();
+    if (!easy) return {};
+    char* file = nullptr;
+    std::string found;
+    if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &file) == CURLE_OK && file) found = file;
+    curl_easy_cleanup(easy);
+    return found;
+}
+
+// Runs on the loading thread. A bundle that cannot be read leaves the store empty,
+// and every peer is then refused.
+X509_STORE* load_authorities(const std::string& file) {
+    X509_STORE* store = X509_STORE_new();
+    if (!store) return nullptr;
+    if (file.empty()) {
+        X509_STORE_set_default_paths(store);
+    } else {
+        X509_STORE_load_file(store, file.c_str());
+    }
+    ERR_clear_error();
+    return store;
+}
+
+CURLcode use_authorities(CURL*, void* ssl_context, void* authorities) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_context),
+                            static_cast<X509_STORE*>(authorities));
+    return CURLE_OK;
+}
 }  // namespace
 
 HttpClient::HttpClient(SceneTree& tree, std::string ca_file)
@@ -85,10 +134,14 @@ HttpClient::~HttpClient() {
         }
     }
     _transfers.clear();
+    for (Awaiter* awaiter : _waiting)
+        awaiter->_client = nullptr;
     for (Awaiter* awaiter : _resuming) {
         if (awaiter) awaiter->_client = nullptr;
     }
     if (_multi) curl_multi_cleanup(_multi);
+    if (const auto loading = _loading.wait_to_finish()) _authorities = *loading;
+    X509_STORE_free(_authorities);
 }
 
 HttpClient::Awaiter HttpClient::send(Request request) {
@@ -97,6 +150,37 @@ HttpClient::Awaiter HttpClient::send(Request request) {
 
 bool HttpClient::_start(Awaiter& awaiter) {
     if (!_multi) return false;
+    if (_authorities_loaded) return _authorities && _begin_transfer(awaiter);
+    if (!_loading.is_started() && !_begin_loading_authorities()) return false;
+    _waiting.push_back(&awaiter);
+    return true;
+}
+
+bool HttpClient::_begin_loading_authorities() {
+    std::string file = _ca_file.empty() ? default_authorities_file() : _ca_file;
+    if (_loading.start([file = std::move(file)] { return load_authorities(file); })) return true;
+    // No thread to spare: read them here, once.
+    _authorities = load_authorities(file);
+    _authorities_loaded = true;
+    return _authorities != nullptr;
+}
+
+// Starts the requests that waited for the authorities, once they are in.
+void HttpClient::_admit_waiting() {
+    if (_waiting.empty()) return;
+    if (!_authorities_loaded) {
+        if (_loading.is_alive()) return;
+        _authorities = _loading.wait_to_finish().value_or(nullptr);
+        _authorities_loaded = true;
+    }
+    for (Awaiter* awaiter : std::exchange(_waiting, {})) {
+        if (_authorities && _begin_transfer(*awaiter)) continue;
+        awaiter->_response = Response{Result::CANT_START, 0, {}};
+        _resuming.push_back(awaiter);
+    }
+}
+
+bool HttpClient::_begin_transfer(Awaiter& awaiter) {
     auto transfer = std::make_unique<Transfer>();
     transfer->easy = curl_easy_init();
     if (!transfer->easy) return false;
@@ -113,13 +197,22 @@ bool HttpClient::_start(Awaiter& awaiter) {
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    if (!_ca_file.empty())
-        ok = ok && curl_easy_setopt(easy, CURLOPT_CAINFO, _ca_file.c_str()) == CURLE_OK;
+    // libcurl reads no authorities of its own; the ones loaded once are handed to
+    // every connection's TLS context.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_authorities) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, _authorities) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append_received) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->received) == CURLE_OK;
+    // A stated length beyond the cap fails at once; one not stated, when reached.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                static_cast<curl_off_t>(MAX_ANSWER_BYTES)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Transfer::on_header) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Transfer::on_body) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK;
     ok = ok && set_method(easy, request.method, transfer->body);
     ok = ok && curl_multi_add_handle(_multi, easy) == CURLM_OK;
     if (!ok) return false;
@@ -131,6 +224,7 @@ bool HttpClient::_start(Awaiter& awaiter) {
 
 void HttpClient::_cancel(Awaiter& awaiter) {
     std::replace(_resuming.begin(), _resuming.end(), &awaiter, static_cast<Awaiter*>(nullptr));
+    std::erase(_waiting, &awaiter);
     Transfer* transfer = awaiter._transfer;
     if (!transfer) return;
     awaiter._transfer = nullptr;
@@ -139,17 +233,20 @@ void HttpClient::_cancel(Awaiter& awaiter) {
 }
 
 void HttpClient::poll() {
-    if (_transfers.empty()) return;
-    int running = 0;
-    curl_multi_perform(_multi, &running);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        const auto found =
-            std::find_if(_transfers.begin(), _transfers.end(),
-                         [&](const auto& owned) { return owned->easy == message->easy_handle; });
-        if (found == _transfers.end()) continue;
-        _finish(**found, message->data.result);
+    if (_transfers.empty() && _waiting.empty()) return;
+    _admit_waiting();
+    if (!_transfers.empty()) {
+        int running = 0;
+        curl_multi_perform(_multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            const auto found = std::find_if(
+                _transfers.begin(), _transfers.end(),
+                [&](const auto& owned) { return owned->easy == message->easy_handle; });
+            if (found == _transfers.end()) continue;
+            _finish(**found, message->data.result);
+        }
     }
     // Resume only after the message loop: a resumed coroutine may start or cancel
     // other requests.

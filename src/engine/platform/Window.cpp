@@ -12,9 +12,20 @@ constexpr int ES_MINOR = 0;
 
 // SDL's video subsystem is reference-counted, so other users (input, audio) may
 // initialise and quit it independently.
-bool init_video(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+bool init_video(const std::vector<std::string>& drivers, std::string& error) {
+    if (drivers.empty()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return false;
+    }
+    // Each driver in turn, so that SDL never falls back to one that draws nowhere; the
+    // choice overrides an empty SDL_VIDEODRIVER, which would let SDL try them all.
+    error.clear();
+    for (const std::string& driver : drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        error += (error.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
     return false;
 }
 
@@ -43,11 +54,12 @@ void request_context(bool gles) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
-    if (!init_video(error)) return nullptr;
+    if (!init_video(options.video_drivers, error)) return nullptr;
     request_context(options.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -110,6 +122,14 @@ glm::ivec2 Window::position() const {
 
 void Window::set_borderless(bool borderless) {
     SDL_SetWindowBordered(_window, borderless ? SDL_FALSE : SDL_TRUE);
+}
+
+bool Window::set_fullscreen(bool fullscreen) {
+    return SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool Window::is_fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Window::set_position(glm::ivec2 position) {

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -12,10 +13,15 @@ struct WindowOptions {
     glm::ivec2 size{1280, 720};  // in screen units; the drawable may have more pixels
     bool resizable = true;
     bool borderless = false;
+    // Full screen at the desktop's resolution.
+    bool fullscreen = false;
     bool visible = true;
     bool vsync = true;
     // An OpenGL ES 3.0 context instead of desktop GL 3.3 (the phone path).
     bool gles = false;
+    // SDL video drivers to try, in order ("x11", "wayland"); empty leaves the choice to
+    // SDL (and to SDL_VIDEODRIVER).
+    std::vector<std::string> video_drivers = {};
 };
 
 // An SDL window with an OpenGL 3.3 core (or ES 3.0) context, current on the calling thread. It
@@ -42,6 +48,9 @@ public:
     glm::ivec2 position() const;
 
     void set_borderless(bool borderless);
+    // False when the desktop refuses.
+    bool set_fullscreen(bool fullscreen);
+    bool is_fullscreen() const;
     void set_position(glm::ivec2 position);
     void set_size(glm::ivec2 size);
     void set_title(const std::string& title);

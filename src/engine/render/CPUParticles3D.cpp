@@ -18,7 +18,9 @@ glm::mat3 unscaled(const glm::mat3& basis) {
 }  // namespace
 
 CPUParticles3D::CPUParticles3D(std::string name)
-    : Node3D(std::move(name)), _particles(DEFAULT_AMOUNT), _random(Random::clock_seed()) {}
+    : Node3D(std::move(name)),
+      _particles(DEFAULT_AMOUNT),
+      _random(Random::clock_seed(RANDOM_STREAM)) {}
 
 void CPUParticles3D::set_amount(int amount) {
     _particles.assign(static_cast<std::size_t>(std::max(amount, 1)), Particle{});

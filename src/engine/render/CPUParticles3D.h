@@ -16,6 +16,9 @@ class Mesh;
 // `amount()` made at set-up; nothing is allocated while it runs.
 class CPUParticles3D : public Node3D {
 public:
+    // The fixed stream of every emitter's clock-seeded generator; seed() sets another.
+    static constexpr std::uint64_t RANDOM_STREAM = 1000;
+
     explicit CPUParticles3D(std::string name = "CPUParticles3D");
 
     struct Particle {

@@ -1,16 +1,28 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Node.h"
 #include "engine/ui/Rect2.h"
+#include "engine/ui/Theme.h"
 
+class Canvas;
+class Font;
 class InputEvent;
 
 // A rectangle of the UI. Its edges are anchored to shares of its parent control's
-// rectangle (or of the visible view, for a control whose parent is no control) and
-// moved from there by offsets in pixels. Pointer events over it reach its
-// _gui_input according to its mouse filter.
+// rectangle (of its layer's view, for a control right under a CanvasLayer; of the
+// visible view in pixels, under any other node) and moved from there by offsets in
+// UI pixels; a container parent places it instead. It is never smaller than its
+// minimum size, growing from the edge its grow direction names. Pointer events over it
+// reach its _gui_input according to its mouse filter. Its drawing, and its children's,
+// is tinted by `modulate`; its own only by `self_modulate`. It takes its look from the
+// nearest theme among itself and its parent controls.
 class Control : public Node {
 public:
     enum class MouseFilter {
@@ -19,6 +31,19 @@ public:
         IGNORE,  // invisible to the pointer; what lies below gets the event
     };
     enum class LayoutPreset { TOP_LEFT, FULL_RECT };
+    // Which edge moves when the control must grow to its minimum size.
+    enum class Grow { BEGIN, END, BOTH };
+    // How a container parent sizes the control along one axis: FILL takes the space it
+    // is given; without it the control keeps its minimum size at the start, the centre
+    // or the end. EXPAND asks a stack for a share of its spare room.
+    enum SizeFlags : int {
+        SIZE_SHRINK_BEGIN = 0,
+        SIZE_FILL = 1,
+        SIZE_EXPAND = 2,
+        SIZE_SHRINK_CENTER = 4,
+        SIZE_SHRINK_END = 8,
+    };
+    enum class FocusMode { NONE, CLICK };
 
     explicit Control(std::string name = "Control") : Node(std::move(name)) {}
 
@@ -30,7 +55,19 @@ public:
     float offset_top = 0.0f;
     float offset_right = 0.0f;
     float offset_bottom = 0.0f;
+    Grow grow_horizontal = Grow::END;
+    Grow grow_vertical = Grow::END;
+    int size_flags_horizontal = SIZE_FILL;
+    int size_flags_vertical = SIZE_FILL;
+    float stretch_ratio = 1.0f;
+    glm::vec2 custom_minimum_size{0.0f};
     MouseFilter mouse_filter = MouseFilter::STOP;
+    FocusMode focus_mode = FocusMode::NONE;
+    glm::vec4 modulate{1.0f};
+    glm::vec4 self_modulate{1.0f};
+    std::shared_ptr<const Theme> theme;
+    // Found by find_unique from any control above it, wherever it lies.
+    bool unique_name = false;
 
     // FULL_RECT anchors all four edges to the parent's with zero offsets; TOP_LEFT
     // anchors them to its top-left corner and keeps the current size.
@@ -44,26 +81,83 @@ public:
     void set_visible(bool visible) { _visible = visible; }
     void show() { _visible = true; }
     void hide() { _visible = false; }
-    // Visible, and so is every control above it.
+    // Visible, and so is every control above it and its layer.
     bool is_visible_in_tree() const;
 
-    // The rectangle in pixels of the visible view.
+    // The rectangle in UI pixels of its layer's view.
     Rect2 get_global_rect() const;
     glm::vec2 get_size() const { return get_global_rect().size; }
     bool has_point(const glm::vec2& global_point) const {
         return get_global_rect().has_point(global_point);
     }
+    // The larger of custom_minimum_size and what its content needs.
+    glm::vec2 get_combined_minimum_size() const;
 
     // The parent when it is a control; a control under any other node is a root of
-    // its own UI and lies in the visible view.
+    // its own UI.
     Control* parent_control() const;
+    // The descendant control marked unique_name with this name, or null.
+    Control* find_unique(std::string_view name) const;
+
+    bool is_hovered() const { return _hovered; }
+    bool has_focus() const { return _focused; }
+
+    // The first value `get` finds set in the themes of this control and its parent
+    // controls, else the toolkit's own.
+    template <typename Get>
+    auto theme_value(Get get) const {
+        for (const Control* control = this; control; control = control->parent_control()) {
+            if (!control->theme) continue;
+            auto value = get(*control->theme);
+            if (_is_set(value)) return value;
+        }
+        return get(Theme::toolkit());
+    }
+    // The theme's default font and size, and the language text is shaped for.
+    std::shared_ptr<Font> theme_default_font() const;
+    float theme_default_font_size() const;
+    std::string_view theme_language() const;
 
 protected:
+    friend class Canvas;
     friend class Gui;
-    // A pointer event over the control (or one it captured). Mark it handled to take
-    // it whatever the mouse filter says.
+
+    // A pointer event over the control (or one it captured), its position in UI pixels
+    // of the layer. Mark it handled to take it whatever the mouse filter says.
     virtual void _gui_input(InputEvent& /*event*/) {}
+    // What the content needs, without custom_minimum_size.
+    virtual glm::vec2 _get_minimum_size() const { return glm::vec2(0.0f); }
+    // Draws the control itself into `canvas`, in its own UI pixels from (0, 0) to `size`.
+    virtual void _draw(Canvas& /*canvas*/, glm::vec2 /*size*/) {}
+    // A container places its children here, each frame, before they are drawn.
+    virtual void _sort_children(glm::vec2 /*size*/) {}
+    // Places `child` at `rect` (in this control's coordinates), as its size flags say.
+    static void fit_child_in_rect(Control& child, const Rect2& rect) {
+        place_child(child, rect, child.size_flags_horizontal, child.size_flags_vertical);
+    }
+    // The same with the size flags given.
+    static void place_child(Control& child, const Rect2& rect, int horizontal_flags,
+                            int vertical_flags);
 
 private:
+    template <typename T>
+    static bool _is_set(const T& value) {
+        if constexpr (requires { value.has_value(); }) {
+            return value.has_value();
+        } else if constexpr (requires { value.empty(); }) {
+            return !value.empty();
+        } else if constexpr (requires { value == nullptr; }) {
+            return value != nullptr;
+        } else {
+            return value != 0;
+        }
+    }
+
+    // This control's rectangle within `parent`, grown to its minimum size.
+    Rect2 _rect_in(const Rect2& parent) const;
+    Rect2 _root_rect() const;
+
     bool _visible = true;
+    bool _hovered = false;
+    bool _focused = false;
 };

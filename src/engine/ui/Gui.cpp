@@ -3,60 +3,106 @@
 #include <optional>
 
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
+#include "engine/ui/CanvasLayer.h"
 #include "engine/ui/Control.h"
 
 namespace {
+
 struct Pointer {
-    glm::vec2 position;
-    int finger;  // -1 for the mouse
+    glm::vec2* position;  // in the event, so delivery can restate it in UI pixels
+    int finger;           // -1 for the mouse
     enum class Phase { PRESS, MOVE, RELEASE } phase;
 };
 
-std::optional<Pointer> pointer_of(const InputEvent& event) {
+std::optional<Pointer> pointer_of(InputEvent& event) {
     using Phase = Pointer::Phase;
-    if (const auto* button = event.as<InputEventMouseButton>()) {
-        return Pointer{button->position, -1, button->pressed ? Phase::PRESS : Phase::RELEASE};
+    if (auto* button = event.as<InputEventMouseButton>()) {
+        return Pointer{&button->position, -1, button->pressed ? Phase::PRESS : Phase::RELEASE};
     }
-    if (const auto* motion = event.as<InputEventMouseMotion>()) {
-        return Pointer{motion->position, -1, Phase::MOVE};
+    if (auto* motion = event.as<InputEventMouseMotion>()) {
+        return Pointer{&motion->position, -1, Phase::MOVE};
     }
-    if (const auto* touch = event.as<InputEventScreenTouch>()) {
-        return Pointer{touch->position, touch->index,
+    if (auto* touch = event.as<InputEventScreenTouch>()) {
+        return Pointer{&touch->position, touch->index,
                        touch->pressed ? Phase::PRESS : Phase::RELEASE};
     }
-    if (const auto* drag = event.as<InputEventScreenDrag>()) {
-        return Pointer{drag->position, drag->index, Phase::MOVE};
+    if (auto* drag = event.as<InputEventScreenDrag>()) {
+        return Pointer{&drag->position, drag->index, Phase::MOVE};
     }
     return std::nullopt;
+}
+
+// View pixels per UI pixel for the control: its layer's scale, or 1 outside a layer.
+float scale_of(const Control& control) {
+    const Control* root = &control;
+    while (const Control* above = root->parent_control())
+        root = above;
+    const auto* layer = dynamic_cast<const CanvasLayer*>(root->parent());
+    return layer ? layer->scale() : 1.0f;
 }
 
 }  // namespace
 
 Gui::Gui(SceneTree& tree) : _tree(tree) {
     _tree.set_gui_input_handler([this](InputEvent& event) { return route(event); });
+    _layout_hook = _tree.add_frame_hook([this](double) { layout(); }, true);
 }
 
 Gui::~Gui() {
+    _tree.remove_frame_hook(_layout_hook);
     _tree.set_gui_input_handler(nullptr);
+}
+
+void Gui::layout() {
+    _layout(_tree.root(), {{}, _tree.input().view_size()});
+    // A hovered control that has gone from view is hovered no more.
+    if (Control* hovered = _hovered ? _find_live(_hovered) : nullptr;
+        hovered && !hovered->is_visible_in_tree()) {
+        _set_hovered(nullptr);
+    }
+}
+
+void Gui::_layout(Node& node, const Rect2& parent_rect) {
+    if (node.as_node3d()) return;
+    Rect2 rect = parent_rect;
+    if (const auto* layer = dynamic_cast<const CanvasLayer*>(&node)) {
+        if (!layer->visible()) return;
+        rect = {{}, layer->size()};
+    } else if (auto* control = dynamic_cast<Control*>(&node)) {
+        if (!control->visible()) return;
+        rect = control->_rect_in(parent_rect);
+        control->_sort_children(rect.size);
+    } else {
+        rect = {{}, _tree.input().view_size()};
+    }
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        _layout(*node.child(i), rect);
 }
 
 bool Gui::route(InputEvent& event) {
     const std::optional<Pointer> pointer = pointer_of(event);
     if (!pointer) return false;
+    const glm::vec2 position = *pointer->position;
     const bool finger = pointer->finger >= 0;
     if (finger && static_cast<std::size_t>(pointer->finger) >= MAX_FINGERS) return false;
     Capture& capture = finger ? _finger_capture[pointer->finger] : _mouse_capture;
 
     // A press always picks afresh and captures the pointer until its release.
     if (pointer->phase == Pointer::Phase::PRESS) {
-        Control* target = control_at(pointer->position);
+        Control* target = control_at(position);
         capture = {true, target};
+        if (!finger)
+            _set_focused(target && target->focus_mode != Control::FocusMode::NONE ? target
+                                                                                  : nullptr);
         return _deliver(target, event);
     }
+    const auto* motion = event.as<InputEventMouseMotion>();
+    if (motion && !motion->emulated_from_touch) _set_hovered(control_at(position));
     const Capture held = capture;
     if (pointer->phase == Pointer::Phase::RELEASE) capture = {};
     // The game took the press, so the drag and the release are the game's too, even
@@ -64,17 +110,26 @@ bool Gui::route(InputEvent& event) {
     if (held.held && !held.control) return false;
     Control* captured = held.control ? _find_live(held.control) : nullptr;
     if (held.control && !captured) capture = {};
-    return _deliver(captured ? captured : control_at(pointer->position), event);
+    return _deliver(captured ? captured : control_at(position), event);
 }
 
 bool Gui::_deliver(Control* target, InputEvent& event) {
+    if (!target) return false;
+    glm::vec2* position = pointer_of(event)->position;
+    const glm::vec2 view_position = *position;
+    *position = view_position / scale_of(*target);
+    bool taken = false;
     for (Control* control = target; control; control = control->parent_control()) {
         if (control->mouse_filter == Control::MouseFilter::IGNORE) continue;
         control->_gui_input(event);
-        if (event.handled) return true;
-        if (control->mouse_filter == Control::MouseFilter::STOP) return true;
+        if (event.handled || control->mouse_filter == Control::MouseFilter::STOP) {
+            taken = true;
+            break;
+        }
     }
-    return false;
+    // The game, if it gets the event, reads it in view pixels.
+    *position = view_position;
+    return taken;
 }
 
 Control* Gui::control_at(const glm::vec2& position) const {
@@ -82,17 +137,36 @@ Control* Gui::control_at(const glm::vec2& position) const {
 }
 
 Control* Gui::_pick(Node& node, const glm::vec2& position) const {
+    if (node.as_node3d() || node.is_queued_for_deletion()) return nullptr;
+    glm::vec2 local = position;
+    if (const auto* layer = dynamic_cast<const CanvasLayer*>(&node)) {
+        if (!layer->visible()) return nullptr;
+        local = position / layer->scale();
+    }
     auto* control = dynamic_cast<Control*>(&node);
     if (control && !control->visible()) return nullptr;
-    if (node.is_queued_for_deletion()) return nullptr;
     // Children lie over their parent, later children over earlier ones.
     for (std::size_t i = node.child_count(); i-- > 0;) {
-        if (Control* hit = _pick(*node.child(i), position)) return hit;
+        if (Control* hit = _pick(*node.child(i), local)) return hit;
     }
     if (!control || control->mouse_filter == Control::MouseFilter::IGNORE) return nullptr;
     // A paused control hears nothing, as the rest of the paused game.
     if (!control->can_process()) return nullptr;
-    return control->has_point(position) ? control : nullptr;
+    return control->has_point(local) ? control : nullptr;
+}
+
+void Gui::_set_hovered(Control* control) {
+    if (control == _hovered) return;
+    if (Control* old = _hovered ? _find_live(_hovered) : nullptr) old->_hovered = false;
+    _hovered = control;
+    if (control) control->_hovered = true;
+}
+
+void Gui::_set_focused(Control* control) {
+    if (control == _focused) return;
+    if (Control* old = _focused ? _find_live(_focused) : nullptr) old->_focused = false;
+    _focused = control;
+    if (control) control->_focused = true;
 }
 
 Control* Gui::_find_live(const Node* key) const {

@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputEvent.h"
+#include "engine/core/InputEvent.h"
 
 PauseMenu::PauseMenu() : Control("PauseMenu") {
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);

@@ -86,6 +86,18 @@ TEST(GltfLoader, MapsMaterials) {
     EXPECT_EQ(glow_material.emission_texture->rgba()[2], 0);
 }
 
+TEST(GltfLoader, DecodesAJpegTexture) {
+    const auto scene = load(model_fixtures::jpeg_texture());
+    ASSERT_TRUE(scene);
+    const Material& material = *scene->nodes()[1].mesh->surfaces[0].material;
+    ASSERT_TRUE(material.albedo_texture);
+    EXPECT_EQ(material.albedo_texture, material.emission_texture) << "one texture, decoded once";
+    EXPECT_EQ(material.albedo_texture->width(), 8);
+    EXPECT_EQ(material.albedo_texture->height(), 8);
+    ASSERT_EQ(material.albedo_texture->rgba().size(), 8u * 8u * 4u);
+    EXPECT_EQ(material.albedo_texture->rgba()[3], 255);
+}
+
 TEST(GltfLoader, ModelWithoutMeshHasPlainNodes) {
     const auto scene = load(model_fixtures::no_mesh());
     ASSERT_TRUE(scene);

@@ -33,7 +33,11 @@ class NoiseKinds : public testing::TestWithParam<NoiseTexture::Kind> {};
 
 INSTANTIATE_TEST_SUITE_P(Noise, NoiseKinds,
                          testing::Values(NoiseTexture::Kind::CELLULAR,
-                                         NoiseTexture::Kind::SIMPLEX_SMOOTH));
+                                         NoiseTexture::Kind::SIMPLEX_SMOOTH),
+                         [](const testing::TestParamInfo<NoiseTexture::Kind>& info) {
+                             return info.param == NoiseTexture::Kind::CELLULAR ? "Cellular"
+                                                                               : "SimplexSmooth";
+                         });
 
 TEST_P(NoiseKinds, SameSeedSameImageOtherSeedOtherImage) {
     const auto a = make(GetParam(), 19, 0.07f, 2).generate();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/audio/Mixer.h"
@@ -29,4 +30,19 @@ TEST(AudioDevice, ReportsWhyNoDeviceOpened) {
     std::string error;
     EXPECT_EQ(AudioDevice::open(mixer, error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+// ALSA writes eight lines of its own to standard error when it finds no card; the
+// reason reaches the game, which says it in one line.
+TEST(AudioDevice, TheSoundBackEndsOwnMessagesStayOffTheTerminal) {
+    const ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    const ScopedEnv card("ALSA_CARD", "zarvel-no-such-card");
+    Mixer mixer;
+    std::string error;
+    testing::internal::CaptureStderr();
+    const auto device = AudioDevice::open(mixer, error);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(device, nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(written, "");
 }

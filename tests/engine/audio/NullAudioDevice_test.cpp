@@ -56,7 +56,14 @@ TEST_F(NullDeviceFixture, KeepsOnlyTheNewestFramesWhenNobodyPulls) {
 }
 
 TEST_F(NullDeviceFixture, StopsMixingWhenItGoes) {
-    { NullAudioDevice device(tree, mixer); }
+    const Mixer::VoiceId voice = mixer.create_voice(Mixer::MASTER);
+    mixer.play(voice, std::make_shared<AudioStream>(std::vector<std::int16_t>(44100), 44100));
+    {
+        NullAudioDevice device(tree, mixer);
+        tree.process_frame(SceneTree::TICK_SECONDS);
+    }
+    const double played = mixer.playback_position(voice);
+    ASSERT_GT(played, 0.0);
     tree.process_frame(SceneTree::TICK_SECONDS);  // the hook is gone with the device
-    SUCCEED();
+    EXPECT_EQ(mixer.playback_position(voice), played);
 }

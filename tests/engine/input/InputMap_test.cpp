@@ -92,7 +92,7 @@ TEST(InputMap, KeyRepeatCountsAsAPressOnlyWhenAllowed) {
 struct InputState : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
-    Input& input = tree.input();
+    Input input{tree};
 
     void send(InputEvent&& event) { tree.dispatch_input(event); }
 };

@@ -17,6 +17,7 @@
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
 #include "support/TempDir.h"
+#include "support/VirtualPad.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct Listener : Node {
 struct SdlInputFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     SdlInput sdl{tree};
     Listener& game = tree.root().create_child<Listener>();
 
@@ -191,56 +193,6 @@ TEST_F(SdlInputFixture, PollDrainsPushedEvents) {
     EXPECT_FALSE(sdl.poll());
 }
 
-// A controller of SDL's virtual joystick driver: SDL reports and updates it as it does a
-// real one. With `mapped`, it declares the standard controller layout (SDL maps it
-// itself); without, it is a plain joystick that needs a mapping.
-class VirtualPad {
-public:
-    explicit VirtualPad(bool mapped, bool rumbles = true) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.naxes = mapped ? SDL_CONTROLLER_AXIS_MAX : 3;
-        desc.nbuttons = mapped ? SDL_CONTROLLER_BUTTON_MAX : 4;
-        desc.vendor_id = 0x1209;
-        desc.product_id = mapped ? 0x0001 : 0x0002;
-        desc.name = mapped ? "Virtual pad" : "Virtual stick";
-        desc.userdata = this;
-        if (rumbles) desc.Rumble = &VirtualPad::rumble;
-        _index = SDL_JoystickAttachVirtualEx(&desc);
-        _joystick = SDL_JoystickOpen(_index);
-    }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    bool attached() const { return _joystick != nullptr; }
-    SDL_JoystickID instance() const { return SDL_JoystickInstanceID(_joystick); }
-    std::string guid() const {
-        char text[33];
-        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(_joystick), text, sizeof text);
-        return text;
-    }
-    void set_axis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(_joystick, axis, value); }
-    void unplug() {
-        if (!_joystick) return;
-        SDL_JoystickClose(_joystick);
-        SDL_JoystickDetachVirtual(_index);
-        _joystick = nullptr;
-    }
-
-    std::vector<std::pair<Uint16, Uint16>> rumbles;  // strong (low), weak (high)
-
-private:
-    static int SDLCALL rumble(void* self, Uint16 low, Uint16 high) {
-        static_cast<VirtualPad*>(self)->rumbles.emplace_back(low, high);
-        return 0;
-    }
-
-    int _index = -1;
-    SDL_Joystick* _joystick = nullptr;
-};
-
 struct Controllers : SdlInputFixture {
     std::vector<std::pair<int, bool>> connections;
     Signal<int, bool>::Connection listening = tree.input().joy_connection_changed.connect(
@@ -305,6 +257,7 @@ TEST(ControllerMappings, OnesFromTheEnvironmentMakeAPlainJoystickAController) {
         }
         Clock clock{Clock::Mode::SIMULATED};
         SceneTree tree{clock};
+        Input input{tree};
         SdlInput sdl{tree};
         VirtualPad stick(false);
         ASSERT_TRUE(stick.attached()) << SDL_GetError();

@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "support/Pump.h"
+#include "support/TempDir.h"
 #include "support/TestBackend.h"
 
 namespace {
 using Result = HttpClient::Result;
 using Reply = TestBackend::Reply;
+
+Task<> fetch_into(HttpClient& client, HttpClient::Request request,
+                  std::optional<HttpClient::Response>& response) {
+    response = co_await client.send(std::move(request));
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -208,4 +217,58 @@ TEST(HttpClientReservedNames, HostsUnderInvalidFailWithoutALookup) {
         EXPECT_EQ(reply->result, HttpClient::Result::CONNECTION_FAILED);
         EXPECT_EQ(client.in_flight(), 0u);
     }
+}
+
+// No answer can fill the memory or hold a transfer for ever: past the cap it ends at
+// once as a failed connection, whether or not its length was stated.
+TEST_F(HttpClientTest, AnswersBeyondTheCapEndAsAFailedConnection) {
+    constexpr std::size_t CAP = HttpClient::MAX_ANSWER_BYTES;
+    const struct {
+        const char* name;
+        Reply reply;
+        Result result;
+    } cases[] = {
+        {"50 MB with its length", Reply::text(std::string(50u << 20, ' ')),
+         Result::CONNECTION_FAILED},
+        {"50 MB in chunks", Reply::chunked(std::string(50u << 20, ' ')), Result::CONNECTION_FAILED},
+        {"a byte past the cap in chunks", Reply::chunked(std::string(CAP + 1, ' ')),
+         Result::CONNECTION_FAILED},
+        {"a body without end", Reply::endless(), Result::CONNECTION_FAILED},
+        {"a little under the cap", Reply::chunked(std::string(CAP - 4096, ' ')), Result::OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("GET", "/big", c.reply);
+        const HttpClient::Response answer = send(client, request("GET", "/big"));
+        EXPECT_EQ(answer.result, c.result);
+        EXPECT_EQ(answer.body.size(), c.result == Result::OK ? CAP - 4096 : 0u);
+    }
+}
+
+// The authorities are read once, when the first request comes, and every later
+// connection uses them: here the file is gone by then.
+TEST_F(HttpClientTest, TheAuthoritiesAreReadOnceForEveryConnection) {
+    const TempDir dir;
+    const auto authorities = dir.path() / "authorities.pem";
+    std::filesystem::copy_file(backend.ca_file(), authorities);
+    HttpClient own(tree, authorities.string());
+    Reply closing = Reply::record({{"success", true}});
+    closing.keep_alive = false;
+    backend.on("GET", "/once", closing);
+    ASSERT_EQ(send(own, request("GET", "/once")).result, Result::OK);
+
+    std::filesystem::remove(authorities);
+    std::vector<std::optional<HttpClient::Response>> answers(4);
+    for (auto& answer : answers) {
+        tree.spawn(fetch_into(own, request("GET", "/once"), answer));
+    }
+    ASSERT_TRUE(pump_until(tree, [&] {
+        return std::all_of(answers.begin(), answers.end(),
+                           [](const auto& a) { return a.has_value(); });
+    }));
+    for (const auto& answer : answers) {
+        EXPECT_EQ(answer->result, Result::OK);
+        EXPECT_EQ(answer->status, 200);
+    }
+    EXPECT_EQ(backend.requests_to("/once").size(), 5u);
 }

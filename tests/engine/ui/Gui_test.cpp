@@ -12,7 +12,9 @@
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasLayer.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/HSlider.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ struct Counter : Node {
 struct GuiFixture : ::testing::Test {
     Clock clock{Clock::Mode::SIMULATED};
     SceneTree tree{clock};
+    Input input{tree};
     Gui gui{tree};
     Counter& game = tree.root().create_child<Counter>();
     Node& layer = tree.root().create_child<Node>("UI");
@@ -179,6 +182,101 @@ TEST_F(GuiFixture, ACapturedButtonFreedBeforeTheReleaseIsForgotten) {
     InputEventMouseButton up(InputEventMouseButton::LEFT, false, {250, 320});
     tree.dispatch_input(up);
     EXPECT_EQ(game.events, 1);
+}
+
+// A phone-sized window, 1080 x 1920 pixels: its layer is 720 x 1280 UI pixels, so every
+// UI pixel is 1.5 window pixels.
+struct ScaledGui : ::testing::Test {
+    Clock clock{Clock::Mode::SIMULATED};
+    SceneTree tree{clock};
+    Input input{tree};
+    Gui gui{tree};
+    Counter& game = tree.root().create_child<Counter>();
+    CanvasLayer& layer = tree.root().create_child<CanvasLayer>("UI");
+    Button& button = layer.create_child<Button>("Pause");
+    HSlider& slider = layer.create_child<HSlider>("Sensitivity");
+    int presses = 0;
+    Signal<>::Connection connection = button.pressed.connect([this] { ++presses; });
+
+    ScaledGui() {
+        tree.input().set_view_size({1080.0f, 1920.0f});
+        button.set_position({200.0f, 300.0f});
+        button.set_size({100.0f, 50.0f});
+        // A track of 416 UI pixels whose grabber (the toolkit's, 16 wide) travels 400:
+        // from 0.4 to 2.0 in steps of 0.1, one step is 25 UI pixels.
+        slider.set_position({100.0f, 600.0f});
+        slider.set_size({416.0f, 40.0f});
+        slider.min_value = 0.4;
+        slider.max_value = 2.0;
+        slider.step = 0.1;
+        slider.set_value_no_signal(1.0);
+    }
+    void mouse(bool pressed, glm::vec2 window_position) {
+        InputEventMouseButton event(InputEventMouseButton::LEFT, pressed, window_position);
+        tree.dispatch_input(event);
+    }
+    void move(glm::vec2 window_position, bool from_touch = false) {
+        InputEventMouseMotion event(window_position, {1, 0}, from_touch);
+        tree.dispatch_input(event);
+    }
+};
+
+TEST_F(ScaledGui, PointerPositionsAreReadInUiPixelsOfTheLayer) {
+    // (250, 320) in UI pixels is (375, 480) in the window.
+    mouse(true, {375, 480});
+    mouse(false, {375, 480});
+    EXPECT_EQ(presses, 1);
+    // (250, 320) in window pixels lies outside the button; the game gets it unchanged.
+    mouse(true, {250, 320});
+    mouse(false, {250, 320});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(game.events, 2);
+}
+
+TEST_F(ScaledGui, TheButtonShowsTheLookOfWhatThePointerDoes) {
+    EXPECT_EQ(button.look(), Button::Look::NORMAL);
+    move({375, 480});
+    EXPECT_EQ(button.look(), Button::Look::HOVER);
+    mouse(true, {375, 480});
+    EXPECT_EQ(button.look(), Button::Look::PRESSED);
+    EXPECT_TRUE(button.has_focus());
+    mouse(false, {375, 480});
+    move({10, 10});
+    EXPECT_EQ(button.look(), Button::Look::NORMAL);
+    // A finger's motion hovers nothing; a disabled button keeps its look under the mouse.
+    move({375, 480}, true);
+    EXPECT_EQ(button.look(), Button::Look::NORMAL);
+    button.disabled = true;
+    move({375, 480});
+    EXPECT_EQ(button.look(), Button::Look::DISABLED);
+    mouse(true, {375, 480});
+    EXPECT_EQ(button.look(), Button::Look::DISABLED);
+    mouse(false, {375, 480});
+    EXPECT_EQ(presses, 1);  // the one press before it was disabled
+}
+
+TEST_F(ScaledGui, ASliderFollowsItsDragAndReportsTheDragsEndOnce) {
+    std::vector<double> values;
+    std::vector<bool> ends;
+    auto on_value = slider.value_changed.connect([&](double value) { values.push_back(value); });
+    auto on_end = slider.drag_ended.connect([&](bool changed) { ends.push_back(changed); });
+    // The grabber's centre for 1.0 lies 8 + 0.375 * 400 = 158 UI pixels in.
+    const auto at = [](float ui_x) { return glm::vec2((100.0f + ui_x) * 1.5f, 620.0f * 1.5f); };
+    mouse(true, at(158.0f));
+    EXPECT_TRUE(values.empty());
+    move(at(158.0f + 3 * 25.0f));  // three steps to the right
+    move(at(5000.0f));             // far past the end: the maximum
+    EXPECT_TRUE(ends.empty());
+    mouse(false, at(5000.0f));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[0], 1.3, 1e-9);
+    EXPECT_NEAR(values[1], 2.0, 1e-9);
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    // A press and release that leave the value as it was end a drag that changed nothing.
+    mouse(true, at(410.0f));
+    mouse(false, at(410.0f));
+    EXPECT_EQ(ends, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game.events, 0);
 }
 
 }  // namespace

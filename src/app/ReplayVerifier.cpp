@@ -1,4 +1,4 @@
-#include "game/ReplayVerifier.h"
+#include "app/ReplayVerifier.h"
 
 #include <memory>
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/accounts/Accounts.h"
+#include "server/http/RateLimiter.h"
+#include "server/http/Reply.h"
+#include "server/referrals/Referrals.h"
+#include "server/scores/Leaderboard.h"
+#include "server/scores/PlayerData.h"
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+class Database;
+class RequestBody;
+class ServerClock;
+class ServerCertificates;
+
+// The backend over HTTPS: every endpoint below /api, each answer in the envelope, with
+// the limits applied before any work (rate per address and per token, body size,
+// nesting, time-outs). One line per request goes to stdout: address, method, path and
+// status, never a header, a query or a body.
+class ZarvelServer {
+public:
+    struct Limits {
+        double address_rate = 50;  // requests per second; 0: none
+        double token_rate = 10;
+        int threads = 256;
+        int read_timeout_seconds = 5;
+        int write_timeout_seconds = 5;
+        int keep_alive_seconds = 5;
+    };
+
+    ZarvelServer(Database& database, const ServerClock& clock, Limits limits);
+    ~ZarvelServer();
+    ZarvelServer(const ZarvelServer&) = delete;
+    ZarvelServer& operator=(const ZarvelServer&) = delete;
+
+    // Loads the certificate and binds; the port (useful with port 0), or 0 on failure.
+    int bind(const ServerCertificates& certificates, const std::string& host, int port);
+    // Serves until stop(); false when it could not run.
+    bool run();
+    void stop();
+    bool is_running() const;
+
+private:
+    struct Route {
+        bool authorised;
+        std::function<Reply(std::int64_t user_id, RequestBody& fields)> handle;
+    };
+
+    void _add_routes();
+    void _serve(const httplib::Request& request, httplib::Response& response);
+    Reply _answer(const httplib::Request& request);
+    void _maintain();
+
+    Database& _database;
+    const ServerClock& _clock;
+    Limits _limits;
+    Accounts _accounts;
+    PlayerData _player_data;
+    Leaderboard _leaderboard;
+    Referrals _referrals;
+    RateLimiter _per_address;
+    RateLimiter _per_token;
+    std::map<std::string, Route> _routes;  // "METHOD /path"
+    std::unique_ptr<httplib::SSLServer> _server;
+
+    std::mutex _mutex;
+    std::condition_variable _stopping;
+    bool _stopped = false;
+};
