@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/InputEvent.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/WorldEnvironment.h"
+#include "engine/ui/CanvasLayer.h"
+#include "engine/ui/CanvasMaterial.h"
+#include "engine/ui/ColorRect.h"
 #include "game/BoosterPad.h"
 #include "game/CameraController.h"
 #include "game/Coin.h"
@@ -18,7 +22,11 @@
 #include "game/ScriptedModes.h"
 #include "game/ShieldProjectile.h"
 #include "game/TrackGenerator.h"
+#include "game/ui/BlindOverlay.h"
+#include "game/ui/GameOverScreen.h"
+#include "game/ui/HUD.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/UITheme.h"
 #include "services/API.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
@@ -59,6 +67,7 @@ void GameManager::_exit_tree() {
     Coin::clear_class_caches();
     PowerUp::clear_class_caches();
     BoosterPad::clear_class_caches();
+    UITheme::clear_caches();
 }
 
 const char* GameManager::state_name(State state) {
@@ -79,7 +88,12 @@ const char* GameManager::state_name(State state) {
 
 void GameManager::_ready() {
     _build_environment();
-    _build_ui();
+    if (const auto error = _build_ui()) {
+        // A screen without its layout cannot be shown: the start-up ends here.
+        std::fprintf(stderr, "zarvel: %s\n", error->c_str());
+        tree()->quit(1);
+        return;
+    }
     _wire_children();
     _subscribe();
     track_generator.build_world();
@@ -142,9 +156,12 @@ void GameManager::_start_run(Replay::Mode mode) {
     _replays->before_run(mode, _daily_date);
     player.max_forward_speed = BASE_SPEED;
     track_generator.difficulty = 0.0;
+    hud->setup_run(global().high_score);
     _reset_world();
     _replays->after_reset();
     state = State::PLAYING;
+    game_over_screen->hide();
+    hud->show();
     player.set_frozen(false);
     // A playback steers the ball itself.
     input_controller.set_active(!_replays->playing_back());
@@ -158,6 +175,8 @@ void GameManager::go_to_menu() {
     track_generator.difficulty = 0.0;
     input_controller.set_active(false);
     _reset_world();
+    hud->hide();
+    game_over_screen->hide();
 }
 
 void GameManager::_reset_world() {
@@ -169,6 +188,10 @@ void GameManager::_reset_world() {
     player.reset_state(SPAWN_POINT);
     track_generator.reset();
     camera.snap_to_target();
+    hud->set_score(0);
+    hud->set_coins(0);
+    hud->set_effects({});
+    _blind_mat->set_parameter("strength", 0.0f);
 }
 
 void GameManager::_recall_shields() {
@@ -200,6 +223,7 @@ void GameManager::_ensure_unpaused() {
 // --- The run loop.
 
 void GameManager::_physics_process(double delta) {
+    if (!hud) return;  // the screens could not be built; the program is quitting
     if (_scripted_modes) _scripted_modes->step();
     _run_loop(delta);
     if (state != State::PLAYING) return;
@@ -218,11 +242,13 @@ void GameManager::_run_loop(double delta) {
     const int whole = static_cast<int>(std::floor(_score));
     if (whole != _score_shown) {
         _score_shown = whole;
+        hud->set_score(whole);
         signal_bus().score_changed.emit(_score);
     }
     const double d = std::clamp(_score / ENDLESS_RAMP_SCORE, 0.0, 1.0);
     track_generator.difficulty = d;
     player.max_forward_speed = BASE_SPEED + (MAX_ENDLESS_SPEED - BASE_SPEED) * d;
+    _update_powerup_hud();
     const TrackFrame& frame = track_generator.current_frame;
     const double height = glm::dot(player.global_position() - frame.origin, frame.basis[1]);
     if (height < FALL_BELOW_TRACK) _on_player_died();
@@ -239,11 +265,15 @@ void GameManager::_on_player_died() {
     signal_bus().run_ended.emit();
     audio_manager().play_sfx("hit");
     camera.add_shake(1.0f);
+    _flash_screen();
     _rumble(DEATH_RUMBLE);
     const int final_score = static_cast<int>(std::floor(_score));
     _replays->run_ended(final_score, _run_coins, DailySeed::system_unix_time());
     // A playback proves or shows a run; the purse and the records are not its to change.
-    const bool is_record = !_replays->playing_back() && _keep_result(final_score);
+    const bool playing_back = _replays->playing_back();
+    const bool is_record = !playing_back && _keep_result(final_score);
+    hud->hide();
+    if (!playing_back) result_recorded.emit(final_score, _run_coins, is_record);
     if (const ReplayPlayer* playback = _replays->playback(); playback && !_playback_announced) {
         _playback_announced = true;
         playback_ended.emit(playback->verdict());
@@ -267,7 +297,6 @@ bool GameManager::_keep_result(int final_score) {
     if (is_record && !scripted) {
         api().start(api().save_player_data(final_score, 1, API::Record::object()));
     }
-    result_recorded.emit(final_score, _run_coins, is_record);
     return is_record;
 }
 
@@ -281,6 +310,7 @@ void GameManager::_keep_daily_best(int final_score) {
 }
 
 void GameManager::_show_result(int final_score, bool is_record) {
+    game_over_screen->show_result(final_score, global().high_score, is_record, _run_coins);
     result_shown.emit(final_score, global().high_score, is_record, _run_coins);
 }
 
@@ -289,6 +319,7 @@ void GameManager::_show_result(int final_score, bool is_record) {
 void GameManager::_on_coin_picked() {
     if (state != State::PLAYING) return;
     _run_coins += 1;
+    hud->set_coins(_run_coins);
     audio_manager().play_sfx("coin");
     signal_bus().coin_collected.emit(_run_coins);
 }
@@ -337,6 +368,7 @@ void GameManager::_rumble(const Rumble& rumble) {
 // --- Key actions.
 
 void GameManager::_unhandled_input(InputEvent& event) {
+    if (!hud) return;
     const Input& input = tree()->input();
     if (_replays->playing_back() && input.event_is_action_pressed(event, "replay_speed")) {
         tree()->set_tick_scale(tree()->tick_scale() == 1.0 ? PLAYBACK_FAST : 1.0);
@@ -369,11 +401,60 @@ void GameManager::_build_environment() {
     world.environment->ambient_light_energy = 0.6f;
 }
 
-void GameManager::_build_ui() {
-    auto& layer = create_child<Node>("UI");
-    layer.set_process_mode(ProcessMode::ALWAYS);
-    pause_menu = &layer.create_child<PauseMenu>();
+std::optional<std::string> GameManager::_build_ui() {
+    _ui_layer = &create_child<CanvasLayer>("UI");
+    _ui_layer->set_process_mode(ProcessMode::ALWAYS);
+    // Bottom to top; a later child is drawn over the earlier ones and hears the
+    // pointer first.
+    auto loaded = std::make_unique<HUD>();
+    if (auto error = loaded->load()) return error;
+    hud = &_ui_layer->add_child(std::move(loaded));
+    hud->hide();
+    _connections.push_back(hud->pause_pressed.connect([this] { pause_game(); }));
+    auto& blind = _ui_layer->create_child<BlindOverlay>();
+    _blind_mat = blind.material;
+    _flash = &_ui_layer->create_child<ColorRect>("HitFlash", glm::vec4(1.0f, 0.35f, 0.3f, 0.0f));
+    _flash->mouse_filter = Control::MouseFilter::IGNORE;
+    pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
     _connections.push_back(pause_menu->restart_pressed.connect([this] { restart_run(); }));
     _connections.push_back(pause_menu->menu_pressed.connect([this] { go_to_menu(); }));
+    game_over_screen = &_ui_layer->create_child<GameOverScreen>();
+    _connections.push_back(game_over_screen->retry_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(game_over_screen->menu_pressed.connect([this] { go_to_menu(); }));
+    for (std::size_t i = 0; i < _ui_layer->child_count(); ++i) {
+        static_cast<Control*>(_ui_layer->child(i))
+            ->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    }
+    return std::nullopt;
+}
+
+void GameManager::_flash_screen() {
+    _flash->color.a = 0.5f;
+    // The tween belongs to the manager, so it stands still while the game is paused.
+    _flash_tween = tree()->create_tween(*this);
+    _flash_tween->tween_float([this](float alpha) { _flash->color.a = alpha; }, 0.5f, 0.0f, 0.4);
+}
+
+void GameManager::_update_powerup_hud() {
+    _effects.count = 0;
+    if (player.shield_active) _effects.add({0.35f, 0.75f, 1.0f, 1.0f}, 1.0);
+    const struct {
+        double time_left;
+        double duration;
+        glm::vec4 color;
+    } timed[] = {
+        {player.magnet_time_left, Player::MAGNET_DURATION, {0.95f, 0.3f, 0.7f, 1.0f}},
+        {player.boost_time_left, Player::BOOST_DURATION, {1.0f, 0.75f, 0.15f, 1.0f}},
+        {player.blind_time_left, Player::BLIND_DURATION, {0.55f, 0.3f, 0.9f, 1.0f}},
+        {player.invert_time_left, Player::INVERT_DURATION, {0.4f, 0.95f, 0.3f, 1.0f}},
+        {player.quake_time_left, Player::QUAKE_DURATION, {1.0f, 0.2f, 0.15f, 1.0f}},
+    };
+    for (const auto& effect : timed) {
+        if (effect.time_left > 0.0) _effects.add(effect.color, effect.time_left / effect.duration);
+    }
+    hud->set_effects(_effects.view());
+    const double blind = player.blind_time_left;
+    const double strength = blind > 0.0 ? std::clamp(blind / 0.5, 0.0, 1.0) : 0.0;
+    _blind_mat->set_parameter("strength", static_cast<float>(strength));
 }

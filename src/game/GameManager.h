@@ -3,20 +3,27 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
+#include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/DailySeed.h"
 #include "game/PowerUp.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
 #include "game/RunModes.h"
+#include "game/ui/HUD.h"
 
 class CameraController;
+class CanvasLayer;
+class CanvasMaterial;
+class ColorRect;
+class GameOverScreen;
 class InputController;
 class PauseMenu;
 class Player;
@@ -80,8 +87,10 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
-    // Owned through the UI layer.
+    // The screens, owned through the UI layer.
+    HUD* hud = nullptr;
     PauseMenu* pause_menu = nullptr;
+    GameOverScreen* game_over_screen = nullptr;
 
     void start_endless();
     // A run on the day's daily track.
@@ -126,6 +135,14 @@ public:
     void _on_shield_broken();
     // In the shots mode no death ends the run until the sequence allows it.
     bool _shots_allow_death = false;
+    // The effect bars and the blind overlay's strength from the ball's effects.
+    void _update_powerup_hud();
+    void _flash_screen();
+
+    // The UI layer, the hit flash and the blind overlay's material.
+    CanvasLayer* _ui_layer = nullptr;
+    ColorRect* _flash = nullptr;
+    std::shared_ptr<CanvasMaterial> _blind_mat;
 
 protected:
     void _ready() override;
@@ -145,7 +162,8 @@ private:
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
     void _build_environment();
-    void _build_ui();
+    // The error names the layout and the widget when a screen cannot be built.
+    std::optional<std::string> _build_ui();
 
     const RunModes _modes;
     const bool _daily;
@@ -156,6 +174,9 @@ private:
     std::uint32_t _daily_date = 0;
     bool _playback_announced = false;
     SceneTree::TimerId _result_timer = 0;
+    // Refilled on every tick of a run: no allocation.
+    HUD::Effects _effects;
+    TweenHandle _flash_tween;
 
     std::vector<Signal<>::Connection> _connections;
     Signal<PowerUp::Type>::Connection _powerup_connection;

@@ -139,6 +139,7 @@ void SceneTree::process_frame(double delta) {
     _resume_waiters(_next_frame_waiters);
     _reap_tasks();
     ++_frames_run;
+    _frame_rate.add_frame(delta);
 }
 
 void SceneTree::notify_frame_drawn() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/FrameRate.h"
 #include "engine/core/Node.h"
 #include "engine/core/Task.h"
 #include "engine/core/TweenManager.h"
@@ -73,6 +74,8 @@ public:
     double interpolation_fraction() const { return _accumulator / TICK_SECONDS; }
     std::uint64_t ticks_run() const { return _ticks_run; }
     std::uint64_t frames_run() const { return _frames_run; }
+    // Frames per second, measured over the frames' own lengths.
+    double frames_per_second() const { return _frame_rate.frames_per_second(); }
 
     // --- Hooks the engine's systems install.
     // The input state that nodes read, and the call that keeps it current from every
@@ -178,6 +181,7 @@ private:
     double _tick_scale = 1.0;
     std::uint64_t _ticks_run = 0;
     std::uint64_t _frames_run = 0;
+    FrameRate _frame_rate;
     std::size_t _node_count = 0;
 
     std::function<void(const InputEvent&)> _follow_input;

@@ -64,29 +64,17 @@ void Canvas::set_transform(float scale, glm::vec2 origin) {
     _origin = origin;
 }
 
-void Canvas::_use_plain() {
-    if (!_batches.empty() && !_batches.back().material) return;
-    _batches.push_back({nullptr, nullptr, static_cast<std::uint32_t>(quad_count()), 0});
-}
-
-void Canvas::_use_texture(const std::shared_ptr<Texture>& texture) {
-    if (!_batches.empty() && !_batches.back().material) {
-        Batch& last = _batches.back();
-        if (!last.texture || last.texture == texture) {
-            last.texture = texture;
-            return;
-        }
-    }
-    _batches.push_back({texture, nullptr, static_cast<std::uint32_t>(quad_count()), 0});
-}
-
 void Canvas::_quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
                    const glm::vec4& color, const glm::vec4& color2, const glm::vec4& shape,
-                   const glm::vec4& inner, Kind kind) {
-    for (int i = 0; i < 4; ++i) {
-        _vertices.push_back(
-            {corners[i], local[i], color, color2, shape, inner, static_cast<float>(kind)});
+                   const glm::vec4& inner, Kind kind, const std::shared_ptr<Texture>& texture,
+                   const std::shared_ptr<CanvasMaterial>& material) {
+    const bool joins = !_batches.empty() && _batches.back().kind == kind &&
+                       _batches.back().texture == texture && _batches.back().material == material;
+    if (!joins) {
+        _batches.push_back({kind, texture, material, static_cast<std::uint32_t>(quad_count()), 0});
     }
+    for (int i = 0; i < 4; ++i)
+        _vertices.push_back({corners[i], local[i], color, color2, shape, inner});
     ++_batches.back().quad_count;
 }
 
@@ -104,7 +92,6 @@ void Canvas::_centred_quad(const Rect2& frame_rect, float grow, const glm::vec4&
 void Canvas::draw_rect(const Rect2& rect, const glm::vec4& color) {
     const glm::vec4 tinted = color * _modulate;
     if (tinted.a <= 0.0f) return;
-    _use_plain();
     const glm::vec2 low = _to_frame(rect.position), high = _to_frame(rect.end());
     const glm::vec2 corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
     const glm::vec2 local[4] = {};
@@ -120,7 +107,6 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& rect) {
         const glm::vec4 shadow = box.shadow_color * _modulate;
         const float blur = box.shadow_size * _scale;
         if (shadow.a > 0.0f) {
-            _use_plain();
             _centred_quad(frame, blur, shadow, glm::vec4(0.0f), {half, radius, blur},
                           glm::vec4(0.0f), SHADOW);
         }
@@ -142,7 +128,6 @@ void Canvas::draw_style_box(const StyleBox& box, const Rect2& rect) {
         border_color = glm::vec4(0.0f);
     }
     if (background.a <= 0.0f && border_color.a <= 0.0f) return;
-    _use_plain();
     _centred_quad(frame, EDGE, background, border_color, {half, radius, inner_radius}, inner, BOX);
 }
 
@@ -151,11 +136,11 @@ void Canvas::draw_texture_rect(const std::shared_ptr<Texture>& texture, const Re
     if (!texture) return;
     const glm::vec4 tinted = modulate * _modulate;
     if (tinted.a <= 0.0f) return;
-    _use_texture(texture);
     const glm::vec2 low = _to_frame(rect.position), high = _to_frame(rect.end());
     const glm::vec2 corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
     const glm::vec2 local[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    _quad(corners, local, tinted, glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), TEXTURE);
+    _quad(corners, local, tinted, glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), TEXTURE,
+          texture);
 }
 
 void Canvas::draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width) {
@@ -163,7 +148,6 @@ void Canvas::draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, flo
     const glm::vec2 a = _to_frame(from), b = _to_frame(to);
     const float length = glm::length(b - a);
     if (tinted.a <= 0.0f || length <= 0.0f) return;
-    _use_plain();
     // A thin box along the line, in the line's own frame, so its edges are smoothed.
     const glm::vec2 along = (b - a) / length;
     const glm::vec2 across(-along.y, along.x);
@@ -180,7 +164,6 @@ void Canvas::draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, flo
 void Canvas::draw_circle(glm::vec2 center, float radius, const glm::vec4& color) {
     const glm::vec4 tinted = color * _modulate;
     if (tinted.a <= 0.0f || radius <= 0.0f) return;
-    _use_plain();
     const float r = radius * _scale;
     const Rect2 frame{_to_frame(center) - r, glm::vec2(2.0f * r)};
     _centred_quad(frame, EDGE, tinted, glm::vec4(0.0f), {r, r, r, 0.0f}, glm::vec4(0.0f), BOX);
@@ -196,7 +179,6 @@ void Canvas::draw_text_line(const Font& font, const ShapedText& text, std::size_
     const float to_pixels = static_cast<float>(pixel_size) / font.units_per_em();
     const glm::vec2 pen = _to_frame(baseline);
     const ShapedText::Line& laid = text.lines[line];
-    _use_plain();
     for (std::uint32_t i = laid.first; i < laid.first + laid.count; ++i) {
         const ShapedText::Glyph& glyph = text.glyphs[i];
         const GlyphAtlas::Glyph& bitmap = _atlas.glyph(font, glyph.id, pixel_size);
@@ -214,9 +196,9 @@ void Canvas::draw_text_line(const Font& font, const ShapedText& text, std::size_
 void Canvas::draw_material_rect(const std::shared_ptr<CanvasMaterial>& material,
                                 const Rect2& rect) {
     if (!material) return;
-    _batches.push_back({nullptr, material, static_cast<std::uint32_t>(quad_count()), 0});
     const glm::vec2 low = _to_frame(rect.position), high = _to_frame(rect.end());
     const glm::vec2 corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
     const glm::vec2 local[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    _quad(corners, local, _modulate, glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), MATERIAL);
+    _quad(corners, local, _modulate, glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), MATERIAL,
+          nullptr, material);
 }

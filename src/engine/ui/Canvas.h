@@ -17,14 +17,15 @@ struct ShapedText;
 struct StyleBox;
 
 // The UI's drawing for one frame, as quads in pixels of the frame, in drawing order,
-// cut into batches that share a texture or a custom material. Controls draw into it in
-// their own coordinates (UI pixels from their top-left corner); the canvas scales them
-// to the frame and tints them by the current modulate. Nothing here touches the GPU:
-// the UI renderer draws the result, and a headless run can build it all the same.
-// Its lists keep their capacity from frame to frame.
+// cut into batches of one kind of quad (and one texture or custom material). Controls draw into it
+// in their own coordinates (UI pixels from their top-left corner); the canvas scales them to the
+// frame and tints them by the current modulate. Nothing here touches the GPU: the UI renderer draws
+// the result, and a headless run can build it all the same. Its lists keep their capacity from
+// frame to frame.
 class Canvas {
 public:
-    // How the fragment shader fills a quad.
+    // How a quad is filled; each kind has a fragment program of its own, so none pays
+    // for another's work.
     enum Kind : int {
         SOLID = 0,    // the colour
         TEXTURE = 1,  // the batch's texture at `local`, times the colour
@@ -44,11 +45,13 @@ public:
         glm::vec4 shape;
         // BOX with a border: the inner box's centre offset and half size; zero size: none.
         glm::vec4 inner;
-        float kind;
     };
 
+    static constexpr int KIND_COUNT = 6;
+
     struct Batch {
-        std::shared_ptr<Texture> texture;  // for TEXTURE quads; null: none yet
+        Kind kind;
+        std::shared_ptr<Texture> texture;  // for TEXTURE quads
         std::shared_ptr<CanvasMaterial> material;
         std::uint32_t first_quad;
         std::uint32_t quad_count;
@@ -83,16 +86,17 @@ public:
 private:
     void _walk(Node& node, float scale, const glm::vec4& modulate, const Rect2* parent_rect);
     glm::vec2 _to_frame(glm::vec2 point) const { return _origin + point * _scale; }
-    // Appends a quad of four corners (top-left, top-right, bottom-right, bottom-left).
+    // Appends a quad of four corners (top-left, top-right, bottom-right, bottom-left) to
+    // the last batch, or to a new one when the kind, the texture or the material differs.
     void _quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4], const glm::vec4& color,
-               const glm::vec4& color2, const glm::vec4& shape, const glm::vec4& inner, Kind kind);
+               const glm::vec4& color2, const glm::vec4& shape, const glm::vec4& inner, Kind kind,
+               const std::shared_ptr<Texture>& texture = nullptr,
+               const std::shared_ptr<CanvasMaterial>& material = nullptr);
     // A quad over `frame_rect` grown by `grow` pixels, with `local` the offset from its
     // centre.
     void _centred_quad(const Rect2& frame_rect, float grow, const glm::vec4& color,
                        const glm::vec4& color2, const glm::vec4& shape, const glm::vec4& inner,
                        Kind kind);
-    void _use_texture(const std::shared_ptr<Texture>& texture);
-    void _use_plain();
 
     GlyphAtlas& _atlas;
     glm::vec2 _frame_size{0.0f};

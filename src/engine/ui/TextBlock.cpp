@@ -5,6 +5,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 
+TextBlock::TextBlock() {
+    // A short label's glyphs fit from the start: reshaping it allocates nothing.
+    _shaped.glyphs.reserve(32);
+    _shaped.lines.reserve(2);
+}
+
 void TextBlock::set_text(std::string_view text) {
     if (text == _text) return;
     _text.assign(text);

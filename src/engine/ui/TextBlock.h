@@ -18,6 +18,8 @@ class Font;
 // language, and then measured and drawn from the stored glyphs at any size.
 class TextBlock {
 public:
+    TextBlock();
+
     // A text equal to the current one changes nothing.
     void set_text(std::string_view text);
     const std::string& text() const { return _text; }

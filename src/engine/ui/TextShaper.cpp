@@ -37,7 +37,18 @@ bool is_real_script(hb_script_t script) {
 
 }  // namespace
 
-TextShaper::TextShaper() : _buffer(hb_buffer_create()) {}
+TextShaper::TextShaper() : _buffer(hb_buffer_create()) {
+    // Room for a line of a label, so the texts of a run (a score growing digit by
+    // digit) never grow a buffer.
+    constexpr std::size_t LINE = 64;
+    _code_points.reserve(LINE);
+    _types.reserve(LINE);
+    _bracket_types.reserve(LINE);
+    _levels.reserve(LINE);
+    _scripts.reserve(LINE);
+    _runs.reserve(8);
+    _run_glyphs.reserve(LINE);
+}
 
 TextShaper::~TextShaper() {
     hb_buffer_destroy(_buffer);

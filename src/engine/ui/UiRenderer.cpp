@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/SceneTree.h"
@@ -20,14 +22,12 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_color2;
 layout(location = 4) in vec4 a_shape;
 layout(location = 5) in vec4 a_inner;
-layout(location = 6) in float a_kind;
 uniform vec2 u_frame_size;
 out vec2 v_local;
 out vec4 v_color;
 out vec4 v_color2;
 out vec4 v_shape;
 out vec4 v_inner;
-flat out int v_kind;
 void main() {
     vec2 ndc = a_position / u_frame_size * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
@@ -36,17 +36,16 @@ void main() {
     v_color2 = a_color2;
     v_shape = a_shape;
     v_inner = a_inner;
-    v_kind = int(a_kind + 0.5);
 }
 )";
 
+// Built once per kind of quad, with KIND defined as Canvas::Kind.
 constexpr std::string_view FRAGMENT_SOURCE = R"(
 in vec2 v_local;
 in vec4 v_color;
 in vec4 v_color2;
 in vec4 v_shape;
 in vec4 v_inner;
-flat in int v_kind;
 uniform sampler2D u_texture;
 uniform sampler2D u_atlas;
 out vec4 frag_color;
@@ -59,22 +58,22 @@ float rounded_box(vec2 p, vec2 h, float r) {
 
 void main() {
     vec4 color = v_color;
-    if (v_kind == 1) {
-        color *= texture(u_texture, v_local);
-    } else if (v_kind == 2) {
-        color.a *= texture(u_atlas, v_local / vec2(textureSize(u_atlas, 0))).r;
-    } else if (v_kind == 3) {
-        float outer = clamp(0.5 - rounded_box(v_local, v_shape.xy, v_shape.z), 0.0, 1.0);
-        if (v_color2.a > 0.0) {
-            float inside = clamp(0.5 - rounded_box(v_local - v_inner.xy, v_inner.zw, v_shape.w),
-                                 0.0, 1.0);
-            color = mix(v_color2, v_color, inside);
-        }
-        color.a *= outer;
-    } else if (v_kind == 4) {
-        float d = rounded_box(v_local, v_shape.xy, v_shape.z);
-        color.a *= 1.0 - smoothstep(-0.25 * v_shape.w, v_shape.w, d);
+#if KIND == 1
+    color *= texture(u_texture, v_local);
+#elif KIND == 2
+    color.a *= texture(u_atlas, v_local / vec2(textureSize(u_atlas, 0))).r;
+#elif KIND == 3
+    float outer = clamp(0.5 - rounded_box(v_local, v_shape.xy, v_shape.z), 0.0, 1.0);
+    if (v_color2.a > 0.0) {
+        float inside = clamp(0.5 - rounded_box(v_local - v_inner.xy, v_inner.zw, v_shape.w),
+                             0.0, 1.0);
+        color = mix(v_color2, v_color, inside);
     }
+    color.a *= outer;
+#elif KIND == 4
+    float d = rounded_box(v_local, v_shape.xy, v_shape.z);
+    color.a *= 1.0 - smoothstep(-0.25 * v_shape.w, v_shape.w, d);
+#endif
     frag_color = color;
 }
 )";
@@ -139,8 +138,8 @@ public:
 }  // namespace
 
 struct UiRenderer::Gpu {
-    std::unique_ptr<ShaderProgram> program;
-    GLint frame_size = -1;
+    // One program per kind of quad but MATERIAL.
+    std::array<std::unique_ptr<ShaderProgram>, Canvas::MATERIAL> programs;
     GLuint vertex_array = 0;
     GLuint vertex_buffer = 0;
     GLuint index_buffer = 0;
@@ -181,7 +180,6 @@ struct UiRenderer::Gpu {
         attribute(3, 4, offsetof(Vertex, color2));
         attribute(4, 4, offsetof(Vertex, shape));
         attribute(5, 4, offsetof(Vertex, inner));
-        attribute(6, 1, offsetof(Vertex, kind));
         glBindVertexArray(0);
     }
 
@@ -224,14 +222,17 @@ struct UiRenderer::Gpu {
 };
 
 UiRenderer::UiRenderer() : _gpu(std::make_unique<Gpu>()) {
-    _gpu->program = ShaderProgram::build(VERTEX_SOURCE, FRAGMENT_SOURCE, _error);
-    if (_gpu->program) {
-        _gpu->program->use();
-        glUniform1i(_gpu->program->uniform_location("u_texture"), 0);
-        glUniform1i(_gpu->program->uniform_location("u_atlas"), 1);
-        _gpu->frame_size = _gpu->program->uniform_location("u_frame_size");
-        glUseProgram(0);
+    for (int kind = 0; kind < Canvas::MATERIAL; ++kind) {
+        const std::string fragment =
+            "#define KIND " + std::to_string(kind) + "\n" + std::string(FRAGMENT_SOURCE);
+        auto& program = _gpu->programs[kind];
+        program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
+        if (!program) break;
+        program->use();
+        glUniform1i(program->uniform_location("u_texture"), 0);
+        glUniform1i(program->uniform_location("u_atlas"), 1);
     }
+    glUseProgram(0);
     _gpu->set_up_vertex_array();
     glGenTextures(1, &_gpu->atlas);
     glBindTexture(GL_TEXTURE_2D, _gpu->atlas);
@@ -251,7 +252,7 @@ UiRenderer::UiRenderer() : _gpu(std::make_unique<Gpu>()) {
 UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::ready() const {
-    return _gpu->program != nullptr;
+    return _gpu->programs.back() != nullptr;
 }
 
 void UiRenderer::draw(SceneTree& tree, glm::ivec2 size) {
@@ -279,11 +280,10 @@ void UiRenderer::draw(const Canvas& canvas, glm::ivec2 size, float time) {
     const ShaderProgram* bound = nullptr;
     for (const Canvas::Batch& batch : canvas.batches()) {
         if (batch.quad_count == 0) continue;
-        const ShaderProgram* program = _gpu->program.get();
-        if (batch.material) {
-            program = _gpu->materials.get(batch.material).program.get();
-            if (!program) continue;
-        }
+        const ShaderProgram* program = batch.material
+                                           ? _gpu->materials.get(batch.material).program.get()
+                                           : _gpu->programs[batch.kind].get();
+        if (!program) continue;
         if (program != bound) {
             program->use();
             glUniform2f(program->uniform_location("u_frame_size"), static_cast<float>(size.x),

@@ -1,11 +1,14 @@
 #include "game/ui/PauseMenu.h"
 
+#include "engine/core/InputEvent.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
-#include "engine/core/InputEvent.h"
 
-PauseMenu::PauseMenu() : Control("PauseMenu") {
-    set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+PauseMenu::PauseMenu() : CenteredPanel("PauseMenu", {0.02f, 0.03f, 0.09f, 0.6f}, 420.0f) {
+    add_title("مکث");
+    add_button("ادامه", resume_pressed);
+    add_button("شروع دوباره", restart_pressed);
+    add_button("منوی اصلی", menu_pressed);
     hide();
 }
 

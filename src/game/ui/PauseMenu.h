@@ -1,11 +1,12 @@
 #pragma once
 
 #include "engine/core/Signal.h"
-#include "engine/ui/Control.h"
+#include "game/ui/CenteredPanel.h"
 
-// The pause panel, over the whole view while the game is paused: it takes "ui_cancel"
-// as resume while it shows.
-class PauseMenu : public Control {
+// The pause panel, over the whole view while the game is paused: resume, restart or
+// the main menu. It only emits events; "ui_cancel" while it shows resumes, without
+// the click.
+class PauseMenu : public CenteredPanel {
 public:
     PauseMenu();
 
