@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ReplayVerifier.h"
 #include "app/Runtime.h"
 #include "engine/assets/AssetRoot.h"
 #include "game/BuildIdentity.h"
 #include "game/GameManager.h"
 #include "game/Replay.h"
-#include "app/ReplayVerifier.h"
 
 namespace {
 
@@ -133,6 +133,8 @@ int run(const LaunchOptions& options) {
                              .headless = options.headless,
                              .view = &runtime->renderer(),
                              .output_folder = output_folder,
+                             .window = runtime->window(),
+                             .run_at_once = false,
                              .daily = options.daily,
                              .playback = replay ? &*replay : nullptr}));
     // A watched replay says at its end whether it played out as recorded, and a moment

@@ -113,6 +113,10 @@ std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
             return mistake("unknown option " + quoted(arg));
         }
     }
+    // Without a window there is nothing to capture.
+    if (options.headless && options.modes.has(RunMode::SHOTS)) {
+        return mistake("--shots takes screenshots of a window; it cannot run with --headless");
+    }
     if (!options.replay_file.empty() && (options.modes.any() || options.daily)) {
         return mistake("a replay plays on its own: no --daily or scripted mode with it");
     }

@@ -36,6 +36,8 @@ struct RuntimeOptions {
     // The backend and the authorities it is checked against; empty means the build's.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // The time-out of one request; 0 means the client's own.
+    double api_timeout_seconds = 0.0;
     // The services leave no trace on the machine (ServiceContext::sandboxed).
     bool sandboxed = false;
 };

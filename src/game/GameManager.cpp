@@ -21,10 +21,12 @@
 #include "game/RunReplays.h"
 #include "game/ScriptedModes.h"
 #include "game/ShieldProjectile.h"
+#include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
 #include "game/ui/BlindOverlay.h"
 #include "game/ui/GameOverScreen.h"
 #include "game/ui/HUD.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/UITheme.h"
 #include "services/API.h"
@@ -42,12 +44,11 @@ GameManager::GameManager(const Options& options)
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
       _modes(options.modes),
+      _run_at_once(options.run_at_once),
       _daily(options.daily),
       _daily_seed(options.unix_clock) {
     camera.set_target(player);
-    if (_modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK)) {
-        _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
-    }
+    if (_modes.any()) _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
     // The scripted modes are tests of the game, not runs of the player's: none is kept.
     _replays = std::make_unique<RunReplays>(
         *this, player, track_generator,
@@ -61,6 +62,7 @@ void GameManager::_exit_tree() {
     // Timers outlive nodes: none may call back into a manager that has left.
     if (_result_timer) tree()->cancel_timer(_result_timer);
     _result_timer = 0;
+    _startup.reset();
     _scripted_modes.reset();
     // The track objects' class-wide tables live as long as the main scene.
     Obstacle::clear_class_caches();
@@ -96,14 +98,43 @@ void GameManager::_ready() {
     }
     _wire_children();
     _subscribe();
-    track_generator.build_world();
-    // The shots mode alone only lays the track; every other start plays a run at once.
-    const bool run_starts = _modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK);
-    if (_modes.has(RunMode::SHOTS) && !run_starts) return;
+    _open();
+}
+
+void GameManager::_open() {
+    if (_modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK)) {
+        track_generator.build_world();
+        _start_first_run();
+        return;
+    }
+    if (_modes.has(RunMode::SHOTS)) {
+        track_generator.build_world();
+        _scripted_modes->start_shots();
+        return;
+    }
+    // A playback shows the recorded run at once, with nothing of the way into the game.
+    if (_run_at_once || _replays->playing_back()) {
+        track_generator.build_world();
+        _start_first_run();
+        return;
+    }
+    // It builds the world itself and ends in _after_startup.
+    _startup = std::make_unique<StartupSequence>(*this);
+}
+
+void GameManager::_start_first_run() {
     if (_daily) {
         start_daily();
     } else {
         start_endless();
+    }
+}
+
+void GameManager::_after_startup() {
+    if (_daily) {
+        start_daily();
+    } else {
+        go_to_menu();
     }
 }
 
@@ -160,6 +191,7 @@ void GameManager::_start_run(Replay::Mode mode) {
     _reset_world();
     _replays->after_reset();
     state = State::PLAYING;
+    main_menu->hide();
     game_over_screen->hide();
     hud->show();
     player.set_frozen(false);
@@ -175,6 +207,7 @@ void GameManager::go_to_menu() {
     track_generator.difficulty = 0.0;
     input_controller.set_active(false);
     _reset_world();
+    main_menu->show();
     hud->hide();
     game_over_screen->hide();
 }
@@ -415,6 +448,10 @@ std::optional<std::string> GameManager::_build_ui() {
     _blind_mat = blind.material;
     _flash = &_ui_layer->create_child<ColorRect>("HitFlash", glm::vec4(1.0f, 0.35f, 0.3f, 0.0f));
     _flash->mouse_filter = Control::MouseFilter::IGNORE;
+    auto menu = std::make_unique<MainMenu>();
+    if (auto error = menu->load()) return error;
+    main_menu = &_ui_layer->add_child(std::move(menu));
+    _connections.push_back(main_menu->start_pressed.connect([this] { start_endless(); }));
     pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
     _connections.push_back(pause_menu->restart_pressed.connect([this] { restart_run(); }));

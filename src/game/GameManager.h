@@ -25,17 +25,21 @@ class CanvasMaterial;
 class ColorRect;
 class GameOverScreen;
 class InputController;
+class MainMenu;
 class PauseMenu;
 class Player;
 class Renderer;
 class RunReplays;
 class ScriptedModes;
+class StartupSequence;
 class TrackGenerator;
+class Window;
 
 // The controller of the main scene: the run state machine, the per-tick run loop
 // (score, difficulty, speed cap, fall check), the end of a run and the answers to the
-// game's events. It makes its four children and wires them together; the scripted
-// modes chosen on the command line run first in its tick.
+// game's events. It makes its four children and the screens and wires them together;
+// the game then opens behind the loading screen and ends in the menu, and the
+// scripted modes chosen on the command line run first in its tick.
 class GameManager : public Node {
 public:
     enum class State { MENU, PLAYING, PAUSED, GAMEOVER };
@@ -61,14 +65,20 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture, and the window the shots mode
+        // shapes; null without a display.
         Renderer* view = nullptr;
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
+        Window* window = nullptr;
+        // Without a scripted mode the game opens behind the loading screen and ends in
+        // the menu; a scene made for a test or a benchmark may start straight into a
+        // run instead.
+        bool run_at_once = true;
         // Runs start on the day's daily track.
         bool daily = false;
-        // A recorded run played back instead of the player's own; must outlive the
-        // manager.
+        // A recorded run played back instead of the player's own, at once; must
+        // outlive the manager.
         const Replay* playback = nullptr;
         // The day of the daily track.
         DailySeed::UnixClock unix_clock = DailySeed::system_unix_time;
@@ -89,6 +99,7 @@ public:
     TrackGenerator& track_generator;
     // The screens, owned through the UI layer.
     HUD* hud = nullptr;
+    MainMenu* main_menu = nullptr;
     PauseMenu* pause_menu = nullptr;
     GameOverScreen* game_over_screen = nullptr;
 
@@ -98,6 +109,8 @@ public:
     // A new run of the kind of the last one: endless, daily or the playback again.
     void restart_run();
     void go_to_menu();
+    // Where the start-up sequence ends: the menu, or the daily run asked for.
+    void _after_startup();
     void pause_game();
     void resume_game();
 
@@ -124,6 +137,9 @@ public:
 
     // Watching a replay, the speed key switches between these.
     static constexpr double PLAYBACK_FAST = 2.0;
+
+    // The start-up sequence of normal play; null in every other start.
+    StartupSequence* startup() const { return _startup.get(); }
 
     // --- Private operations, open to the scripted modes and the tests.
     void _reset_world();
@@ -165,10 +181,17 @@ private:
     // The error names the layout and the widget when a screen cannot be built.
     std::optional<std::string> _build_ui();
 
+    // What opens once the world is built.
+    void _open();
+    // The run a start without the menu begins with: the daily one when asked for.
+    void _start_first_run();
+
     const RunModes _modes;
+    const bool _run_at_once;
     const bool _daily;
     const DailySeed _daily_seed;
     std::unique_ptr<ScriptedModes> _scripted_modes;
+    std::unique_ptr<StartupSequence> _startup;
     std::unique_ptr<RunReplays> _replays;
     Replay::Mode _run_mode = Replay::Mode::ENDLESS;
     std::uint32_t _daily_date = 0;

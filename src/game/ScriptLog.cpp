@@ -51,3 +51,19 @@ void ScriptLog::soak_end() const {
     std::printf("[soak] end\n");
     std::fflush(stdout);
 }
+
+void ScriptLog::shots_sizes(glm::ivec2 window, glm::ivec2 viewport, glm::ivec2 screen) const {
+    std::printf("[shots] window=(%d, %d) viewport=(%d, %d) screen=(%d, %d)\n", window.x, window.y,
+                viewport.x, viewport.y, screen.x, screen.y);
+    std::fflush(stdout);
+}
+
+void ScriptLog::shots_saved(const char* shot_name, int width, int height) const {
+    std::printf("[shots] saved %s  %dx%d\n", shot_name, width, height);
+    std::fflush(stdout);
+}
+
+void ScriptLog::shots_done() const {
+    std::printf("[shots] done\n");
+    std::fflush(stdout);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void autotest_end() const;
     void soak_report(int tick, const RuntimeCounts& counts, int score) const;
     void soak_end() const;
+    // Sizes as (width, height).
+    void shots_sizes(glm::ivec2 window, glm::ivec2 viewport, glm::ivec2 screen) const;
+    void shots_saved(const char* shot_name, int width, int height) const;
+    void shots_done() const;
 
 private:
     std::vector<Signal<>::Connection> _connections;

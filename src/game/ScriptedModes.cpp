@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/assets/AssetRoot.h"
 #include "engine/platform/RuntimeMonitors.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "game/Player.h"
+#include "game/ui/MainMenu.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
@@ -23,6 +27,7 @@ ScriptedModes::ScriptedModes(GameManager& game, const GameManager::Options& opti
       _modes(options.modes),
       _headless(options.headless),
       _view(options.view),
+      _window(options.window),
       _output_folder(options.output_folder.empty() ? AssetRoot::path() : options.output_folder),
       _log(game, options.modes.has(RunMode::AUTOTEST)) {}
 
@@ -125,4 +130,76 @@ std::filesystem::path ScriptedModes::_capture_view(const std::string& file_name)
     // A capture that cannot be written is not reported.
     if (const auto image = _view->capture()) image->save_png(path.string());
     return path;
+}
+
+// --- The shots.
+
+void ScriptedModes::start_shots() {
+    _shots = _run_shots();
+    _shots.start();
+}
+
+Task<> ScriptedModes::_run_shots() {
+    SceneTree& tree = _tree();
+    std::error_code ignored;
+    std::filesystem::create_directories(_output_folder / "shots", ignored);
+    if (_window) {
+        _window->set_borderless(true);
+        _window->set_position({0, 0});
+        _window->set_size({SHOTS_WIDTH, SHOTS_HEIGHT});
+    }
+    co_await tree.next_frame();
+    co_await tree.next_frame();
+    const glm::ivec2 view = _view ? _view->view_size() : glm::ivec2(0);
+    _log.shots_sizes(_window ? _window->size() : glm::ivec2(0), view,
+                     _window ? _window->screen_size() : glm::ivec2(0));
+    co_await tree.wait(0.6);
+
+    _game.go_to_menu();
+    co_await tree.wait(1.0);
+    co_await _shot("01_menu");
+    _game.main_menu->_show_shop();
+    co_await tree.wait(0.8);
+    co_await _shot("02_shop");
+    if (Control* overlay = _game.main_menu->overlay()) overlay->hide();
+
+    _game.start_endless();
+    co_await tree.wait(4.5);
+    co_await _shot("03_gameplay");
+    _game._on_powerup_picked(PowerUp::SHIELD);
+    _game._on_powerup_picked(PowerUp::MAGNET);
+    co_await tree.wait(2.5);
+    co_await _shot("04_shield");
+    _game._on_powerup_picked(PowerUp::BOOST);
+    co_await tree.wait(0.7);
+    co_await _shot("05_boost");
+    _player.fantom_time_left = 4.0;
+    co_await tree.wait(1.2);
+    co_await _shot("06_fantom");
+    co_await tree.wait(5.0);
+    co_await _shot("07_speed");
+
+    _game.pause_game();
+    co_await tree.wait(0.6);
+    co_await _shot("08_pause");
+    _game.resume_game();
+    // Until now no obstacle and no fall could end the run.
+    _game._shots_allow_death = true;
+    _game._on_player_died();
+    co_await tree.wait(1.4);
+    co_await _shot("09_gameover");
+
+    _log.shots_done();
+    audio_manager().stop_music();
+    co_await tree.wait(0.3);
+    tree.quit(0);
+}
+
+Task<> ScriptedModes::_shot(const char* shot_name) {
+    co_await _tree().frame_drawn();
+    const std::optional<Image> image = _view ? _view->capture() : std::nullopt;
+    if (!image) co_return;
+    // A capture that cannot be written is not reported.
+    image->save_png((_output_folder / "shots" / (std::string(shot_name) + ".png")).string());
+    _log.shots_saved(shot_name, image->width, image->height);
 }

@@ -55,6 +55,12 @@ API::API(SceneTree& tree, Global& global, ServerManager& server, std::string bas
       _timeout_seconds(timeout_seconds),
       _client(tree, std::move(ca_file)) {}
 
+bool API::Answer::is_refusal() const {
+    if (!from_backend || is_success(record)) return false;
+    const bool busy_or_failing = status == 429 || (status >= 500 && status <= 599);
+    return !busy_or_failing;
+}
+
 bool API::is_success(const Record& record) {
     const auto found = record.find("success");
     return found != record.end() && found->is_boolean() && found->get<bool>();
@@ -110,7 +116,7 @@ Task<API::Answer> API::_request(std::string endpoint, std::string method, Record
     Record parsed = co_await _parse(std::move(response.body));
     if (parsed.is_discarded()) co_return Answer{failure("parse error")};
     if (!parsed.is_object()) co_return Answer{Record{{"success", false}}};
-    co_return Answer{std::move(parsed), true};
+    co_return Answer{std::move(parsed), true, response.status};
 }
 
 Task<API::Record> API::_parse(std::string body) {
@@ -192,8 +198,9 @@ bool API::_store_sign_in(Answer& answer) {
 }
 
 Task<> API::_fall_back_to_new_guest(Answer answer) {
-    // Without a real answer the state stays as it is, and the next launch tries again.
-    if (!answer.from_backend) co_return;
+    // Without a refusal the state stays as it is, and the next launch tries again: the
+    // guest token is the only way back into the account.
+    if (!answer.is_refusal()) co_return;
     _server.clear_auth();
     co_await guest_register();
 }

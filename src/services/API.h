@@ -23,6 +23,11 @@ public:
     struct Answer {
         Record record;
         bool from_backend = false;
+        long status = 0;  // the backend's HTTP status; 0 for the client's own records
+
+        // The backend turned the request down. A busy (429) or failing (5xx) backend
+        // has not: like no answer at all, that is worth trying again later.
+        bool is_refusal() const;
     };
 
     // The game passes ServerManager::API_BASE, the system's certificate authorities and
@@ -60,6 +65,8 @@ public:
     Task<Answer> _post(std::string endpoint, Record body, bool auth = false);
     Task<Answer> _put(std::string endpoint, Record body, bool auth = false);
     Task<Answer> _http_get(std::string endpoint, bool auth = false);
+
+    double timeout_seconds() const { return _timeout_seconds; }
 
     static bool is_success(const Record& record);
     // "data" when it is a record, else an empty record.

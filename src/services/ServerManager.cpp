@@ -146,27 +146,46 @@ void ServerManager::_load_auth() {
         is_guest = true;
         return;
     }
-    // An older file kept the tokens in the clear: move them into the credential store
-    // and write the file back without them.
-    bool found_tokens = false;
-    for (const char* entry : TOKEN_ENTRIES) {
-        if (!file.has_key(AUTH, entry)) continue;
-        found_tokens = true;
-        const std::string value = file.get_text(AUTH, entry);
-        // An empty old value must not wipe a token the store already holds.
-        if (value.empty()) continue;
-        *_token_field(entry) = value;
-        _credentials->set(entry, value);
-    }
-    if (found_tokens) {
-        _global.update_save_file([](ConfigFile& save) {
-            for (const char* entry : TOKEN_ENTRIES)
-                save.erase_key(AUTH, entry);
-        });
-    }
+    _take_tokens_of_older_file(file);
     user_id = file.get_int(AUTH, "user_id", 0);
     username = file.get_text(AUTH, "username", _global.player_username);
     is_guest = file.get_bool(AUTH, "is_guest", true);
+}
+
+void ServerManager::_take_tokens_of_older_file(const ConfigFile& file) {
+    // An older file kept the tokens in the clear.
+    bool found_keys = false;
+    std::vector<std::pair<const char*, std::string>> tokens;
+    for (const char* entry : TOKEN_ENTRIES) {
+        if (!file.has_key(AUTH, entry)) continue;
+        found_keys = true;
+        std::string value = file.get_text(AUTH, entry);
+        // An empty old value must not wipe a token the store already holds.
+        if (value.empty()) continue;
+        *_token_field(entry) = value;
+        tokens.emplace_back(entry, std::move(value));
+    }
+    if (!found_keys) return;
+    // They leave the file only for a store that keeps them across runs; a store that
+    // forgets them at exit would lose the account with them.
+    bool moved = _credentials->persistent();
+    for (const auto& [entry, value] : tokens) {
+        if (!moved) break;
+        moved = _credentials->store_persistently(entry, value);
+    }
+    if (!moved && !tokens.empty()) {
+        _tokens_in_file = true;
+        std::printf(
+            "No credential store that persists is available: the sign-in tokens stay "
+            "in %s as before\n",
+            SAVE_PATH.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    _global.update_save_file([](ConfigFile& save) {
+        for (const char* entry : TOKEN_ENTRIES)
+            save.erase_key(AUTH, entry);
+    });
 }
 
 bool ServerManager::is_storable_sign_in(const Json& data) {
@@ -187,15 +206,16 @@ void ServerManager::save_auth(const Json& data) {
     const Json& record = data.is_object() ? data : Json::object();
     // A guest token that is not text (null, say) is no new credential: keep the one
     // that leads back to the guest account.
-    if (const auto given = record.find("guest_token");
-        given != record.end() && given->is_string()) {
-        guest_token = given->get<std::string>();
-        _credentials->set("guest_token", guest_token);
-    }
+    const auto given_guest = record.find("guest_token");
+    const bool new_guest_token = given_guest != record.end() && given_guest->is_string();
+    if (new_guest_token) guest_token = given_guest->get<std::string>();
     access_token = text_or(record, "access_token", {});
     refresh_token = text_or(record, "refresh_token", {});
-    _credentials->set("access_token", access_token);
-    _credentials->set("refresh_token", refresh_token);
+    if (!_tokens_in_file) {
+        if (new_guest_token) _credentials->set("guest_token", guest_token);
+        _credentials->set("access_token", access_token);
+        _credentials->set("refresh_token", refresh_token);
+    }
 
     const auto user_found = record.find("user");
     const Json user =
@@ -208,6 +228,17 @@ void ServerManager::save_auth(const Json& data) {
         save.set_int(AUTH, "user_id", user_id);
         save.set_text(AUTH, "username", username);
         save.set_bool(AUTH, "is_guest", is_guest);
+        // Where an older file is still their home, they are kept current there: the
+        // backend replaces the refresh token at every refresh.
+        if (!_tokens_in_file) return;
+        for (const char* entry : TOKEN_ENTRIES) {
+            const std::string& value = *_token_field(entry);
+            if (value.empty()) {
+                save.erase_key(AUTH, entry);
+            } else {
+                save.set_text(AUTH, entry, value);
+            }
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/platform/SystemInfo.h"
 
+class ConfigFile;
 class CredentialStore;
 class Global;
 
@@ -63,9 +64,13 @@ private:
     void _build_device_info();
     std::string _device_id();
     void _load_auth();
+    void _take_tokens_of_older_file(const ConfigFile& file);
     std::string* _token_field(const std::string& entry);
 
     Global& _global;
     std::unique_ptr<CredentialStore> _credentials;
     SystemInfo _system;
+    // An older save file held the tokens and no store keeps them across runs: the file
+    // stays their home, and save_auth keeps them current there.
+    bool _tokens_in_file = false;
 };

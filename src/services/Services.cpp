@@ -40,7 +40,10 @@ Services::Services(const ServiceContext& context) {
     // The build may name the authority of a backend with its own CA (zarvel-server's).
     const std::string ca_file =
         context.api_ca_file.empty() ? std::string(ZARVEL_API_CA_FILE) : context.api_ca_file;
-    _api = std::make_unique<API>(context.tree, *_global, *_server_manager, api_base, ca_file);
+    const double timeout =
+        context.api_timeout_seconds > 0.0 ? context.api_timeout_seconds : API::TIMEOUT_SECONDS;
+    _api =
+        std::make_unique<API>(context.tree, *_global, *_server_manager, api_base, ca_file, timeout);
 }
 
 Services::~Services() {

@@ -21,6 +21,8 @@ struct ServiceContext {
     // the build's API_BASE and the system's authorities. Tests point these at loopback.
     std::string api_base = {};
     std::string api_ca_file = {};
+    // How long one request may take; 0 means the client's own API::TIMEOUT_SECONDS.
+    double api_timeout_seconds = 0.0;
     // Leaves no trace on the machine: the save file is neither read nor written and no
     // credential or device id is looked up, as when a recorded run is re-simulated.
     bool sandboxed = false;

@@ -25,7 +25,7 @@ dbus-run-session -- sh -eu -c '
         if [ "$tries" -ge 200 ]; then echo "the keyring daemon did not come up"; exit 1; fi
         sleep 0.05
     done
-    for phase in WritesTheThreeTokens ReadsThemBackAfterARestartAndClearsThem; do
+    for phase in WritesTheThreeTokens ReadsThemBackAfterARestartAndClearsThem TakesTheTokensOfAnOlderFile; do
         out=$("$0" --gtest_filter="SecretService.$phase" 2>&1) || { echo "$out"; exit 1; }
         echo "$out"
         echo "$out" | grep -q "\[  PASSED  \] 1 test" || { echo "SecretService.$phase did not run"; exit 1; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/ConfigFile.h"
+#include "support/CaseName.h"
 #include "support/OnlineHarness.h"
 
 namespace {
@@ -111,6 +112,63 @@ TEST_F(APITest, ARejectedSignInClearsTheStateAndRegistersANewGuest) {
         EXPECT_EQ(requests[1].path, "/auth/guest");
     }
 }
+
+// A sign-in answered with "success" false: only a refusal gives up the account; a busy
+// (429) or failing (5xx) backend leaves it for the next launch, as no answer would.
+namespace {
+struct SignInStatus : NamedCase<SignInStatus> {
+    int status;
+    bool refused;
+};
+
+struct SignInRequest {
+    const char* path;
+    std::map<std::string, std::string> tokens;
+};
+
+class SignInRefusal : public ::testing::TestWithParam<SignInStatus> {};
+}  // namespace
+
+TEST_P(SignInRefusal, OnlyARefusalStartsOverAsANewGuest) {
+    const SignInRequest requests[] = {{"/auth/refresh", SIGNED_IN},
+                                      {"/auth/guest/login", {{"guest_token", "guest-old"}}}};
+    for (const SignInRequest& request : requests) {
+        SCOPED_TRACE(request.path);
+        OnlineHarness online;
+        online.launch(request.tokens);
+        const std::string access_before = online.server->access_token;
+        const std::string file_before = online.save_file_text();
+        online.backend.on(
+            "POST", request.path,
+            Reply::record({{"success", false}, {"message", "later"}}, GetParam().status));
+        online.backend.on("POST", "/auth/guest", Reply::record(sign_in_answer("new", true)));
+        ASSERT_TRUE(online.run(online.api->init_session()));
+
+        if (GetParam().refused) {
+            EXPECT_EQ(online.server->access_token, "acc-new");
+            EXPECT_EQ(online.stored_token("guest_token"), "guest-new");
+            EXPECT_EQ(online.backend.requests_to("/auth/guest").size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(online.server->access_token, access_before);
+        EXPECT_EQ(online.stored_token("access_token"), access_before);
+        EXPECT_EQ(online.server->guest_token, "guest-old");
+        EXPECT_EQ(online.stored_token("guest_token"), "guest-old");
+        EXPECT_EQ(online.save_file_text(), file_before);
+        EXPECT_TRUE(online.backend.requests_to("/auth/guest").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, SignInRefusal,
+                         ::testing::Values(SignInStatus{{"TooManyRequests429"}, 429, false},
+                                           SignInStatus{{"ServerError500"}, 500, false},
+                                           SignInStatus{{"BadGateway502"}, 502, false},
+                                           SignInStatus{{"Unavailable503"}, 503, false},
+                                           SignInStatus{{"Unauthorised401"}, 401, true},
+                                           SignInStatus{{"BadRequest400"}, 400, true},
+                                           SignInStatus{{"NotFound404"}, 404, true},
+                                           SignInStatus{{"SuccessFalse200"}, 200, true}),
+                         CaseName());
 
 // Every way a sign-in request can end without a usable answer from the backend.
 namespace {

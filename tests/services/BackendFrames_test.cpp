@@ -2,12 +2,10 @@
 // answer far beyond the cap, with or without its length, a body without end, and a
 // valid answer just under the cap, which is parsed off the main thread.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "services/API.h"
 #include "services/Services.h"
+#include "support/FrameTime.h"
 #include "support/HeadlessScene.h"
 #include "support/TestBackend.h"
 
@@ -41,38 +40,10 @@ std::string leaderboard_near_the_cap() {
     return body + "{}]}}";
 }
 
-// One frame as the main thread lived it: its length on the wall clock, the time the
-// thread itself ran, and whether the system gave the processor to another thread
-// meanwhile (then the wall clock also counts that thread's time).
-struct Frame {
-    double wall_ms = 0.0;
-    double cpu_ms = 0.0;
-    bool preempted = false;
-};
-
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-long involuntary_switches() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
-}
+using Frame = FrameTime;
 
 Frame measure(HeadlessScene& scene) {
-    const long switches = involuntary_switches();
-    const double cpu = thread_cpu_ms();
-    const auto start = std::chrono::steady_clock::now();
-    scene.run_frame();
-    Frame frame;
-    frame.wall_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    frame.cpu_ms = thread_cpu_ms() - cpu;
-    frame.preempted = involuntary_switches() != switches;
-    return frame;
+    return FrameTime::of([&] { scene.run_frame(); });
 }
 
 double median_wall(std::vector<Frame> frames) {

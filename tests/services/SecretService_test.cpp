@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/CredentialStore.h"
 #include "support/OnlineHarness.h"
@@ -51,4 +53,24 @@ TEST(SecretService, ReadsThemBackAfterARestartAndClearsThem) {
     CredentialStore reader;
     for (const auto& [entry, value] : TOKENS)
         EXPECT_EQ(reader.get(entry), "") << entry;
+}
+
+TEST(SecretService, TakesTheTokensOfAnOlderFile) {
+    if (!in_keyring_session()) GTEST_SKIP() << "needs the private keyring session";
+    OnlineHarness online;
+    std::filesystem::create_directories(online.save_path().parent_path());
+    std::ofstream(online.save_path()) << "[auth]\nuser_id=5\nguest_token=\"g-file\"\n"
+                                         "access_token=\"a-file\"\nrefresh_token=\"r-file\"\n"
+                                         "note=\"kept\"\n";
+    online.launch_with(std::make_unique<CredentialStore>());
+    ASSERT_TRUE(online.server->credentials().persistent());
+    EXPECT_EQ(online.server->refresh_token, "r-file");
+    CredentialStore reader;
+    EXPECT_EQ(reader.get("guest_token"), "g-file");
+    EXPECT_EQ(reader.get("access_token"), "a-file");
+    EXPECT_EQ(reader.get("refresh_token"), "r-file");
+    const std::string text = online.save_file_text();
+    EXPECT_EQ(text.find("-file\""), std::string::npos) << text;
+    EXPECT_NE(text.find("note"), std::string::npos);
+    online.server->clear_auth();
 }

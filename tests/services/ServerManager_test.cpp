@@ -161,31 +161,45 @@ TEST(ServerManager, ClearAuthForgetsEverythingAndKeepsTheOtherSections) {
     EXPECT_EQ(read_save(online), expected);
 }
 
-TEST(ServerManager, TokensInAnOlderFileMoveIntoTheStore) {
+// A store that forgets at exit (no Secret Service) would lose the account: the
+// tokens stay in the older file, kept current there, until a store that persists takes
+// them (SecretService.TakesTheTokensOfAnOlderFile).
+TEST(ServerManager, WithoutAPersistentStoreTheTokensOfAnOlderFileStayThereAndCurrent) {
     OnlineHarness online;
     std::filesystem::create_directories(online.save_path().parent_path());
     std::ofstream(online.save_path()) << "[progress]\nplayer_username=\"Old\"\ncoins=9\n"
                                          "[auth]\nuser_id=5\nusername=\"Rider\"\nis_guest=false\n"
                                          "guest_token=\"g-old\"\naccess_token=\"a-old\"\n"
                                          "refresh_token=\"r-old\"\nnote=\"kept\"\n";
+    testing::internal::CaptureStdout();
     online.launch();
+    const std::string said = testing::internal::GetCapturedStdout();
 
+    EXPECT_FALSE(online.server->credentials().persistent());
     EXPECT_EQ(online.server->access_token, "a-old");
     EXPECT_EQ(online.server->refresh_token, "r-old");
     EXPECT_EQ(online.server->guest_token, "g-old");
-    EXPECT_EQ(online.stored_token("access_token"), "a-old");
-    EXPECT_EQ(online.stored_token("refresh_token"), "r-old");
-    EXPECT_EQ(online.stored_token("guest_token"), "g-old");
     EXPECT_EQ(online.server->user_id, 5);
     EXPECT_EQ(online.server->username, "Rider");
     EXPECT_FALSE(online.server->is_guest);
-
-    const ConfigFile file = read_save(online);
-    for (const char* entry : ServerManager::TOKEN_ENTRIES)
-        EXPECT_FALSE(file.has_key("auth", entry));
+    EXPECT_EQ(said, "No credential store that persists is available: the sign-in tokens stay in " +
+                        online.save_path().string() + " as before\n");
+    ConfigFile file = read_save(online);
+    EXPECT_EQ(file.get_text("auth", "refresh_token"), "r-old");
     EXPECT_EQ(file.get_text("auth", "note"), "kept");
     EXPECT_EQ(file.get_int("progress", "coins"), 9);
-    EXPECT_EQ(online.save_file_text().find("-old\""), std::string::npos);
+
+    // A refresh replaces the refresh token; the file keeps the new ones, so the next
+    // launch still signs in.
+    online.server->save_auth(full_sign_in());
+    file = read_save(online);
+    EXPECT_EQ(file.get_text("auth", "access_token"), "acc-1");
+    EXPECT_EQ(file.get_text("auth", "refresh_token"), "ref-1");
+    EXPECT_EQ(file.get_text("auth", "guest_token"), "guest-1");
+    online.relaunch();
+    EXPECT_EQ(online.server->refresh_token, "ref-1");
+    EXPECT_EQ(online.server->guest_token, "guest-1");
+    EXPECT_EQ(online.server->user_id, 42);
 }
 
 TEST(ServerManager, AnEmptyTokenInAnOlderFileDoesNotWipeTheStoredOne) {

@@ -74,6 +74,11 @@ TestBackend::Reply TestBackend::Reply::endless() {
     return reply;
 }
 
+TestBackend::Reply TestBackend::Reply::delayed(double seconds, Reply reply) {
+    reply.delay_seconds = seconds;
+    return reply;
+}
+
 std::string TestBackend::RecordedRequest::header(const std::string& lower_case_name) const {
     const auto found = headers.find(lower_case_name);
     return found == headers.end() ? std::string() : found->second;
@@ -160,6 +165,10 @@ void TestBackend::_serve(const httplib::Request& request, httplib::Response& res
         if (reply.kind == Reply::Kind::NO_ANSWER) {
             _released.wait(lock, [this] { return _stopping; });
             return;
+        }
+        if (reply.delay_seconds > 0.0) {
+            _released.wait_for(lock, std::chrono::duration<double>(reply.delay_seconds),
+                               [this] { return _stopping; });
         }
     }
     response.status = reply.status;

@@ -31,6 +31,8 @@ public:
         std::string body;
         // False: "Connection: close", so that the next request needs a new connection.
         bool keep_alive = true;
+        // Seconds the answer waits before it goes out.
+        double delay_seconds = 0.0;
 
         static Reply record(const nlohmann::ordered_json& record, int status = 200);
         // Any body, as it stands.
@@ -46,6 +48,8 @@ public:
         static Reply chunked(std::string body);
         // Chunks of spaces, without end, until the client goes away.
         static Reply endless();
+        // `reply`, after a wait.
+        static Reply delayed(double seconds, Reply reply);
     };
 
     struct RecordedRequest {

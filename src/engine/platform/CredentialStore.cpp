@@ -142,6 +142,16 @@ void CredentialStore::set(const std::string& entry, const std::string& value) {
     }
 }
 
+bool CredentialStore::store_persistently(const std::string& entry, const std::string& value) {
+    if (!persistent() || value.empty()) return false;
+    if (!_store(entry, value)) {
+        _fall_back();
+        return false;
+    }
+    _memory[entry] = value;
+    return true;
+}
+
 bool CredentialStore::_lookup(const std::string& entry, std::string& value) {
     PendingCall call;
     const bool ok = run_call(_context, call, [&](GCancellable* cancellable) {

@@ -27,6 +27,9 @@ public:
     // An empty value removes the entry.
     void set(const std::string& entry, const std::string& value);
     void remove(const std::string& entry) { set(entry, {}); }
+    // Stores a value only where it outlives the run: false, storing nothing and saying
+    // nothing, when there is no such store (or it fails now and the store falls back).
+    bool store_persistently(const std::string& entry, const std::string& value);
 
     // False once the store has fallen back to memory.
     bool persistent() const { return _backend == Backend::SECRET_SERVICE; }

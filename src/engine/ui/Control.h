@@ -78,9 +78,13 @@ public:
     void set_size(const glm::vec2& size);
 
     bool visible() const { return _visible; }
-    void set_visible(bool visible) { _visible = visible; }
-    void show() { _visible = true; }
-    void hide() { _visible = false; }
+    void set_visible(bool visible) {
+        if (visible == _visible) return;
+        _visible = visible;
+        _visibility_changed();
+    }
+    void show() { set_visible(true); }
+    void hide() { set_visible(false); }
     // Visible, and so is every control above it and its layer.
     bool is_visible_in_tree() const;
 
@@ -131,6 +135,8 @@ protected:
     virtual void _draw(Canvas& /*canvas*/, glm::vec2 /*size*/) {}
     // A container places its children here, each frame, before they are drawn.
     virtual void _sort_children(glm::vec2 /*size*/) {}
+    // The control was shown or hidden (by its own visibility, not a parent's).
+    virtual void _visibility_changed() {}
     // Places `child` at `rect` (in this control's coordinates), as its size flags say.
     static void fit_child_in_rect(Control& child, const Rect2& rect) {
         place_child(child, rect, child.size_flags_horizontal, child.size_flags_vertical);

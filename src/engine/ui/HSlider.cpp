@@ -11,7 +11,12 @@
 
 double HSlider::_snapped(double value) const {
     const double low = std::min(min_value, max_value), high = std::max(min_value, max_value);
-    if (step > 0.0) value = min_value + std::round((value - min_value) / step) * step;
+    if (step > 0.0) {
+        value = min_value + std::round((value - min_value) / step) * step;
+        // min + k x step drifts off the decimal it stands for (0.4 + 3 x 0.1 gives
+        // 0.7000000000000001); a billionth is far finer than any step.
+        value = std::round(value * 1e9) / 1e9;
+    }
     return std::clamp(value, low, high);
 }
 

@@ -182,7 +182,8 @@ TEST_F(ScreensInRun, TheHitFlashFadesFromHalfToNothingInFourTenths) {
 TEST_F(ScreensInRun, TheScreensStackInTheirOrderOverTheWholeLayer) {
     Node* layer = game.get_node("UI");
     ASSERT_NE(dynamic_cast<CanvasLayer*>(layer), nullptr);
-    const char* order[] = {"HUD", "BlindOverlay", "HitFlash", "PauseMenu", "GameOverScreen"};
+    const char* order[] = {"HUD",      "BlindOverlay", "HitFlash",
+                           "MainMenu", "PauseMenu",    "GameOverScreen"};
     ASSERT_EQ(layer->child_count(), std::size(order));
     for (std::size_t i = 0; i < std::size(order); ++i) {
         auto* screen = dynamic_cast<Control*>(layer->child(i));

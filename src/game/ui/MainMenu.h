@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Signal.h"
+#include "engine/ui/Control.h"
+
+class Button;
+class Label;
+class VBoxContainer;
+struct Skin;
+
+// The screen between runs: the best record and three buttons (start, shop, settings).
+// The shop and the settings open in one shared overlay whose rows the menu builds in
+// code, afresh each time a panel opens, so they always show the current state. Its
+// layout, scenes/ui/MainMenu.json, holds the widgets below; only the record label may
+// be left out.
+class MainMenu : public Control {
+public:
+    static constexpr std::string_view LAYOUT = "scenes/ui/MainMenu.json";
+
+    // Hidden until the game enters the menu.
+    MainMenu();
+    ~MainMenu() override;
+
+    // Builds the menu from its layout and finds its widgets. The error names the file
+    // and the widget when the layout is missing, broken or lacks one of them.
+    std::optional<std::string> load(std::string_view layout = LAYOUT);
+
+    Signal<> start_pressed;
+
+    void _show_shop();
+    void _show_settings();
+
+    // The layout's widgets; null when the layout lacks them.
+    Button* start_button() const { return _start_button; }
+    Button* shop_button() const { return _shop_button; }
+    Button* settings_button() const { return _settings_button; }
+    Button* back_button() const { return _back_button; }
+    Control* overlay() const { return _overlay; }
+    Label* overlay_title() const { return _overlay_title; }
+    Label* overlay_body() const { return _overlay_body; }
+    VBoxContainer* overlay_list() const { return _overlay_list; }
+    Label* record() const { return _record; }
+
+protected:
+    void _ready() override;
+    void _visibility_changed() override;
+
+private:
+    void _connect_buttons();
+    void _refresh_record();
+    // Frees the rows of the last panel, sets the title and the body, shows the overlay.
+    void _open_panel(std::string_view title, std::string_view body);
+    // Dropped when the layout has no list.
+    void _add_row(std::unique_ptr<Control> row);
+    // A row button of `text`, at least 400 x 60, that clicks and then does `work`.
+    void _add_menu_button(std::string_view text, std::function<void()> work);
+    void _add_shop_row(const Skin& skin);
+    std::unique_ptr<Button> _make_shop_button(const Skin& skin);
+    // A title with the value, and a slider from 0.4 to 2.0 that writes `setting` on
+    // every step and saves when a drag ends.
+    void _add_sensitivity_row(std::string_view title, double& setting);
+    void _connect_press(Button& button, std::function<void()> on_press);
+
+    Button* _start_button = nullptr;
+    Button* _shop_button = nullptr;
+    Button* _settings_button = nullptr;
+    Button* _back_button = nullptr;
+    Control* _overlay = nullptr;
+    Label* _overlay_title = nullptr;
+    Label* _overlay_body = nullptr;
+    VBoxContainer* _overlay_list = nullptr;
+    Label* _record = nullptr;
+
+    std::vector<Signal<>::Connection> _button_connections;
+    // The rows' subscriptions, dropped with the rows when the next panel opens.
+    std::vector<Signal<>::Connection> _row_presses;
+    std::vector<Signal<double>::Connection> _row_changes;
+    std::vector<Signal<bool>::Connection> _row_drags;
+};

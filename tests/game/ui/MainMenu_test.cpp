@@ -1,0 +1,354 @@
+#include "game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/AssetRoot.h"
+#include "engine/platform/ConfigFile.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HSlider.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/VBoxContainer.h"
+#include "game/GameManager.h"
+#include "services/Global.h"
+#include "services/Services.h"
+#include "services/SkinManager.h"
+#include "support/FileUtil.h"
+#include "support/HeadlessScene.h"
+#include "support/HeardSounds.h"
+#include "support/SyntheticInput.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The menu of the main scene on a portrait phone's view (one UI pixel per pixel),
+// pressed with the mouse through the same path as the player's.
+struct MenuFixture : ::testing::Test {
+    HeadlessScene scene;
+    SyntheticInput input{scene.tree, {720.0f, 1280.0f}};
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    MainMenu& menu = *game.main_menu;
+
+    MenuFixture() { enter_menu(); }
+
+    void enter_menu() {
+        game.go_to_menu();
+        scene.run_frame();
+    }
+    // A left click in the middle of `control`, then a frame for the new layout.
+    void click(const Control& control) {
+        const Rect2 rect = control.get_global_rect();
+        const glm::vec2 at = rect.position + rect.size * 0.5f;
+        input.mouse_button(true, at);
+        input.mouse_button(false, at);
+        scene.run_frame();
+    }
+    // The rows of the open panel (rows being freed are gone after the frame).
+    std::vector<Control*> rows() const {
+        std::vector<Control*> list;
+        VBoxContainer& box = *menu.overlay_list();
+        for (std::size_t i = 0; i < box.child_count(); ++i) {
+            auto* row = dynamic_cast<Control*>(box.child(i));
+            if (row && !row->is_queued_for_deletion()) list.push_back(row);
+        }
+        return list;
+    }
+    // The action button of a skin's row, found by the row's place in the catalogue.
+    Button& shop_button_of(std::string_view skin_id) const {
+        std::size_t index = 0;
+        while (index + 1 < SkinManager::SKINS.size() && SkinManager::SKINS[index].id != skin_id)
+            ++index;
+        EXPECT_EQ(SkinManager::SKINS[index].id, skin_id);
+        return *rows().at(index)->get_node_as<Button>("Action");
+    }
+    Button& settings_button(std::size_t index) const {
+        return dynamic_cast<Button&>(*rows().at(index));
+    }
+    static ConfigFile saved() {
+        ConfigFile file;
+        file.load(Global::default_save_path());
+        return file;
+    }
+};
+
+std::string text_of(const Label* label) {
+    return label ? label->text() : "(none)";
+}
+
+}  // namespace
+
+TEST_F(MenuFixture, TheLayoutHoldsEveryWidgetAndTheOverlayStartsHidden) {
+    EXPECT_NE(menu.start_button(), nullptr);
+    EXPECT_NE(menu.shop_button(), nullptr);
+    EXPECT_NE(menu.settings_button(), nullptr);
+    EXPECT_NE(menu.back_button(), nullptr);
+    EXPECT_NE(menu.overlay_title(), nullptr);
+    EXPECT_NE(menu.overlay_body(), nullptr);
+    EXPECT_NE(menu.overlay_list(), nullptr);
+    EXPECT_NE(menu.record(), nullptr);
+    ASSERT_NE(menu.overlay(), nullptr);
+    EXPECT_EQ(menu.overlay()->parent(), &menu);
+    EXPECT_FALSE(menu.overlay()->visible());
+    EXPECT_TRUE(menu.visible());
+}
+
+struct ShopRowCase {
+    const char* skin;
+    const char* text;
+    bool enabled;
+};
+
+class ShopRows : public MenuFixture, public ::testing::WithParamInterface<ShopRowCase> {};
+
+TEST_P(ShopRows, ForAPurseOf100Coins) {
+    global().coins = 100;
+    click(*menu.shop_button());
+    ASSERT_EQ(rows().size(), SkinManager::SKINS.size());
+    EXPECT_EQ(text_of(menu.overlay_title()), "فروشگاه");
+    EXPECT_EQ(text_of(menu.overlay_body()), "سکه\u200Cهای تو: 100");
+    const Button& action = shop_button_of(GetParam().skin);
+    EXPECT_EQ(action.text(), GetParam().text);
+    EXPECT_EQ(!action.disabled, GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, ShopRows,
+                         ::testing::Values(ShopRowCase{"neon", "انتخاب\u200Cشده", false},
+                                           ShopRowCase{"ruby", "خرید — 60", true},
+                                           ShopRowCase{"sky", "خرید — 110", false},
+                                           ShopRowCase{"purple", "خرید — 1500", false}),
+                         [](const auto& info) { return std::string(info.param.skin); });
+
+TEST_F(MenuFixture, EachShopRowShowsTheSkinsColourAndName) {
+    click(*menu.shop_button());
+    const std::vector<Control*> list = rows();
+    ASSERT_EQ(list.size(), SkinManager::SKINS.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Skin& skin = SkinManager::SKINS[i];
+        SCOPED_TRACE(std::string(skin.id));
+        const auto* swatch = list[i]->get_node_as<Panel>("Swatch");
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->style_box()->bg_color, skin.color);
+        EXPECT_EQ(text_of(list[i]->get_node_as<Label>("Name")), skin.name);
+    }
+}
+
+TEST_F(MenuFixture, BuyingThe60CoinSkinSelectsItPlaysTheCoinAndRebuildsTheShop) {
+    global().coins = 100;
+    click(*menu.shop_button());
+    const HeardSounds heard;
+    click(shop_button_of("ruby"));
+
+    EXPECT_EQ(global().coins, 40);
+    EXPECT_EQ(global().active_skin, "ruby");
+    EXPECT_EQ(heard.names(), std::vector<std::string>{"coin"}) << "a purchase plays no click";
+    EXPECT_EQ(saved().get_int("progress", "coins", -1), 40);
+    EXPECT_EQ(saved().get_text("progress", "active_skin"), "ruby");
+    ASSERT_EQ(rows().size(), SkinManager::SKINS.size()) << "the old rows are gone";
+    EXPECT_EQ(text_of(menu.overlay_body()), "سکه\u200Cهای تو: 40");
+    EXPECT_EQ(shop_button_of("ruby").text(), "انتخاب\u200Cشده");
+    EXPECT_TRUE(shop_button_of("ruby").disabled);
+    EXPECT_EQ(shop_button_of("neon").text(), "انتخاب");
+    EXPECT_FALSE(shop_button_of("neon").disabled);
+}
+
+TEST_F(MenuFixture, AFailedPurchaseChangesNothingAndPlaysNothing) {
+    global().coins = 100;
+    click(*menu.shop_button());
+    // Enabled when the shop opened; the purse has shrunk since.
+    global().coins = 50;
+    const HeardSounds heard;
+    click(shop_button_of("ruby"));
+    EXPECT_EQ(global().coins, 50);
+    EXPECT_EQ(global().active_skin, "neon");
+    EXPECT_TRUE(heard.names().empty());
+    EXPECT_EQ(text_of(menu.overlay_body()), "سکه\u200Cهای تو: 50");
+    EXPECT_TRUE(shop_button_of("ruby").disabled);
+}
+
+TEST_F(MenuFixture, TheFreeSkinIsAlwaysOwnedAndSelectedWithAClick) {
+    global().owned_skins = {"ruby"};
+    global().active_skin = "ruby";
+    click(*menu.shop_button());
+    Button& neon = shop_button_of("neon");
+    EXPECT_EQ(neon.text(), "انتخاب");
+    EXPECT_FALSE(neon.disabled);
+
+    const HeardSounds heard;
+    click(neon);
+    EXPECT_EQ(global().active_skin, "neon");
+    EXPECT_EQ(heard.names(), std::vector<std::string>{"click"});
+    EXPECT_EQ(shop_button_of("neon").text(), "انتخاب\u200Cشده");
+    EXPECT_EQ(shop_button_of("ruby").text(), "انتخاب");
+}
+
+struct SoundRowCase {
+    const char* name;
+    std::size_t row;
+    bool Global::*muted;
+    const char* on_text;
+    const char* off_text;
+};
+
+class SoundToggle : public MenuFixture, public ::testing::WithParamInterface<SoundRowCase> {};
+
+TEST_P(SoundToggle, ShowsTheStateAndAPressMutesSavesAndRebuilds) {
+    const SoundRowCase& c = GetParam();
+    click(*menu.settings_button());
+    EXPECT_EQ(text_of(menu.overlay_title()), "تنظیمات");
+    EXPECT_EQ(text_of(menu.overlay_body()), "صدا و روش کنترل توپ");
+    EXPECT_EQ(settings_button(c.row).text(), c.on_text);
+
+    const HeardSounds heard;
+    click(settings_button(c.row));
+    EXPECT_TRUE(global().*c.muted);
+    EXPECT_TRUE(saved().get_bool("settings", c.name, false));
+    EXPECT_EQ(settings_button(c.row).text(), c.off_text);
+    EXPECT_EQ(heard.names(), std::vector<std::string>{"click"});
+
+    click(settings_button(c.row));
+    EXPECT_FALSE(global().*c.muted);
+    EXPECT_EQ(settings_button(c.row).text(), c.on_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SoundToggle,
+                         ::testing::Values(SoundRowCase{"music_muted", 0, &Global::music_muted,
+                                                        "موسیقی: روشن", "موسیقی: خاموش"},
+                                           SoundRowCase{"sfx_muted", 1, &Global::sfx_muted,
+                                                        "جلوه\u200Cهای صوتی: روشن",
+                                                        "جلوه\u200Cهای صوتی: خاموش"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuFixture, AControlModeOtherThanDragShowsTiltAndAPressSetsDrag) {
+    global().control_mode = "joystick";
+    click(*menu.settings_button());
+    EXPECT_EQ(settings_button(2).text(), "کنترل: ژیروسکوپ");
+
+    click(settings_button(2));
+    EXPECT_EQ(global().control_mode, "drag");
+    EXPECT_EQ(saved().get_text("settings", "control_mode"), "drag");
+    EXPECT_EQ(settings_button(2).text(), "کنترل: کشیدن (درگ)");
+
+    click(settings_button(2));
+    EXPECT_EQ(global().control_mode, "gyro");
+}
+
+TEST_F(MenuFixture, ASensitivitySliderSteersAtOnceAndSavesOnlyWhenTheDragEnds) {
+    click(*menu.settings_button());
+    const std::vector<Control*> list = rows();
+    ASSERT_EQ(list.size(), 5u);
+    auto* label = list[3]->get_node_as<Label>("Value");
+    auto* slider = list[3]->get_node_as<HSlider>("Slider");
+    ASSERT_TRUE(label && slider);
+    EXPECT_EQ(label->text(), "حساسیت درگ: 1.0");
+    EXPECT_EQ(text_of(list[4]->get_node_as<Label>("Value")), "حساسیت ژیروسکوپ: 1.0");
+
+    // Where the grabber's centre stands for a value.
+    const Rect2 rect = slider->get_global_rect();
+    const float grabber = 30.0f;
+    const auto at = [&](double value) {
+        const double share = (value - 0.4) / 1.6;
+        return glm::vec2(
+            rect.position.x + grabber * 0.5f + static_cast<float>(share) * (rect.size.x - grabber),
+            rect.position.y + rect.size.y * 0.5f);
+    };
+    input.mouse_button(true, at(1.0));
+    EXPECT_DOUBLE_EQ(global().drag_sensitivity, 1.0);
+    input.mouse_move(at(1.15));
+    input.mouse_move(at(1.3));
+    EXPECT_EQ(global().drag_sensitivity, 1.3);
+    EXPECT_EQ(label->text(), "حساسیت درگ: 1.3");
+    EXPECT_DOUBLE_EQ(saved().get_real("settings", "drag_sensitivity", 0.0), 1.0)
+        << "nothing is written while the drag goes on";
+
+    input.mouse_button(false, at(1.3));
+    EXPECT_EQ(saved().get_real("settings", "drag_sensitivity", 0.0), 1.3);
+    EXPECT_DOUBLE_EQ(global().gyro_sensitivity, 1.0);
+}
+
+TEST_F(MenuFixture, BackClosesTheOverlayWithAClick) {
+    click(*menu.shop_button());
+    ASSERT_TRUE(menu.overlay()->visible());
+    const HeardSounds heard;
+    click(*menu.back_button());
+    EXPECT_FALSE(menu.overlay()->visible());
+    EXPECT_EQ(heard.names(), std::vector<std::string>{"click"});
+}
+
+TEST_F(MenuFixture, StartClicksAndStartsARun) {
+    const HeardSounds heard;
+    click(*menu.start_button());
+    EXPECT_EQ(game.state, GameManager::State::PLAYING);
+    EXPECT_FALSE(menu.visible());
+    EXPECT_EQ(heard.names(), std::vector<std::string>{"click"});
+}
+
+TEST_F(MenuFixture, ARecordSetInTheLastRunShowsOnReturn) {
+    EXPECT_EQ(text_of(menu.record()), "بهترین رکورد: 0");
+    global().high_score = 10;
+    game.start_endless();
+    game._score = 123.6;
+    game._on_player_died();
+    game.go_to_menu();
+    EXPECT_EQ(text_of(menu.record()), "بهترین رکورد: 123");
+}
+
+namespace {
+
+// The real layout with one widget taken out.
+std::string layout_without(const std::string& widget_entry) {
+    std::string text = read_text_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / MainMenu::LAYOUT);
+    const std::size_t at = text.find(widget_entry);
+    EXPECT_NE(at, std::string::npos) << widget_entry;
+    if (at != std::string::npos) text.replace(at, widget_entry.size(), "\"name\": \"Renamed\"");
+    return text;
+}
+
+struct MenuLayoutCase {
+    const char* name;
+    const char* entry;  // the widget's name entry in the layout, renamed away
+    const char* error;  // empty: the menu works without it
+};
+
+class MenuLayout : public ::testing::TestWithParam<MenuLayoutCase> {};
+
+}  // namespace
+
+TEST_P(MenuLayout, AMissingWidgetEndsTheStartUpWithOneLineUnlessItIsTheRecord) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes/ui");
+    std::filesystem::copy_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / "scenes/ui/HUD.json",
+                               assets.path() / "scenes/ui/HUD.json");
+    std::ofstream(assets.path() / MainMenu::LAYOUT) << layout_without(GetParam().entry);
+    ScopedAssetRoot root(assets.path());
+    HeadlessScene scene;
+    ::testing::internal::CaptureStderr();
+    GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    if (*GetParam().error) {
+        EXPECT_EQ(errors, std::string("zarvel: ") + GetParam().error + "\n");
+        EXPECT_EQ(scene.runtime.run(), 1);
+        return;
+    }
+    EXPECT_EQ(errors, "");
+    game.go_to_menu();
+    EXPECT_EQ(game.main_menu->record(), nullptr);
+    EXPECT_NE(game.main_menu->start_button(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, MenuLayout,
+    ::testing::Values(
+        MenuLayoutCase{"BackButton", "\"name\": \"BackButton\"",
+                       "scenes/ui/MainMenu.json: widget \"Overlay/Center/Panel/Box/BackButton\" "
+                       "(at path) is missing"},
+        MenuLayoutCase{
+            "OverlayList", "\"name\": \"OverlayList\"",
+            "scenes/ui/MainMenu.json: widget \"OverlayList\" (by unique name) is missing"},
+        MenuLayoutCase{"Record", "\"name\": \"Record\"", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
