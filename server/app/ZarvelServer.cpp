@@ -1,6 +1,7 @@
 #include "server/app/ZarvelServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <chrono>
@@ -17,6 +18,9 @@ using Json = Reply::Json;
 constexpr const char* API_PREFIX = "/api";
 constexpr std::size_t MAX_TOKEN_BYTES = 128;
 constexpr auto MAINTENANCE_INTERVAL = std::chrono::hours(1);
+// The two groups every TLS 1.3 peer has, and the fast ones: a system default that
+// prefers P-384 would cost the server some 5 ms of CPU per handshake.
+constexpr const char* KEY_EXCHANGE_GROUPS = "X25519:P-256";
 
 // The query of a GET as a record: whole decimal numbers become numbers, the rest text.
 Json query_record(const httplib::Params& params) {
@@ -59,6 +63,13 @@ Reply transport_failure(int status) {
     }
 }
 
+// Plain SO_REUSEADDR: a restart may take over the port from connections still in
+// TIME_WAIT, but a second server on the same port is refused rather than sharing it.
+void reuse_address(int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
 Reply rate_limited() {
     return Reply::failure(429, "rate_limited", "too many requests; try again in a moment");
 }
@@ -73,7 +84,8 @@ ZarvelServer::ZarvelServer(Database& database, const ServerClock& clock, Limits 
       _leaderboard(database),
       _referrals(database, clock),
       _per_address(limits.address_rate, limits.address_rate * 2),
-      _per_token(limits.token_rate, limits.token_rate * 3) {
+      _per_token(limits.token_rate, limits.token_rate * 3),
+      _deadline(std::chrono::seconds(limits.request_deadline_seconds)) {
     _add_routes();
 }
 
@@ -123,9 +135,10 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
     const std::string key = certificates.key_file.string();
     _server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
         return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1 &&
+               SSL_CTX_set1_groups_list(&context, KEY_EXCHANGE_GROUPS) == 1 &&
                SSL_CTX_use_certificate_chain_file(&context, chain.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(&context, key.c_str(), SSL_FILETYPE_PEM) == 1 &&
-               SSL_CTX_check_private_key(&context) == 1;
+               SSL_CTX_check_private_key(&context) == 1 && _deadline.attach(context);
     });
     if (!_server->is_valid()) {
         std::printf("Cannot load the server certificate %s\n", chain.c_str());
@@ -160,6 +173,7 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
             response.set_content(json_text(reply.body), "application/json");
         });
     _server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        _deadline.answered(request.ssl);
         // Only paths the server knows are written out, so no client text reaches the log.
         std::string path = request.path.rfind(API_PREFIX, 0) == 0
                                ? request.path.substr(std::char_traits<char>::length(API_PREFIX))
@@ -169,8 +183,23 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
                     path.c_str(), response.status);
     });
 
-    if (port == 0) return _server->bind_to_any_port(host);
-    return _server->bind_to_port(host, port) ? port : 0;
+    int listening_socket = -1;
+    _server->set_socket_options([&listening_socket](socket_t socket) {
+        reuse_address(socket);
+        listening_socket = socket;
+    });
+    const int bound = port == 0 ? _server->bind_to_any_port(host)
+                                : (_server->bind_to_port(host, port) ? port : 0);
+    _server->set_socket_options(reuse_address);
+    if (bound <= 0) return 0;
+    // cpp-httplib listens with a backlog of 5, so a crowd connecting at once would find its
+    // connections dropped and retried only a second or more later. A second listen() on a
+    // listening socket sets a new backlog.
+    if (::listen(listening_socket, SOMAXCONN) != 0) {
+        std::printf("Cannot widen the connection queue on %s:%d\n", host.c_str(), bound);
+        return 0;
+    }
+    return bound;
 }
 
 bool ZarvelServer::run() {

@@ -12,6 +12,7 @@
 #include "server/accounts/Accounts.h"
 #include "server/http/RateLimiter.h"
 #include "server/http/Reply.h"
+#include "server/http/RequestDeadline.h"
 #include "server/referrals/Referrals.h"
 #include "server/scores/Leaderboard.h"
 #include "server/scores/PlayerData.h"
@@ -40,6 +41,9 @@ public:
         int read_timeout_seconds = 5;
         int write_timeout_seconds = 5;
         int keep_alive_seconds = 5;
+        // From the start of a connection, or from its last answer, to the end of the
+        // next answer; the idle keep-alive wait counts.
+        int request_deadline_seconds = 15;
     };
 
     ZarvelServer(Database& database, const ServerClock& clock, Limits limits);
@@ -75,6 +79,7 @@ private:
     RateLimiter _per_address;
     RateLimiter _per_token;
     std::map<std::string, Route> _routes;  // "METHOD /path"
+    RequestDeadline _deadline;             // before the server, which it outlives
     std::unique_ptr<httplib::SSLServer> _server;
 
     std::mutex _mutex;

@@ -36,7 +36,7 @@ struct Options {
 };
 
 struct ClientResult {
-    std::vector<double> latencies_ms;
+    std::vector<double> latencies_ms;  // the first one also pays for connecting
     int errors = 0;
     bool lost = false;
 };
@@ -77,6 +77,11 @@ ClientResult run_client(const Options& options, int index, std::barrier<>& start
     client.set_ca_cert_path(options.ca_file.c_str());
     client.enable_server_certificate_verification(true);
     client.set_keep_alive(true);
+    // No Nagle delay between a request's header and its body, as in the game's client
+    // (libcurl sets TCP_NODELAY); and X25519 offered first, as most systems do, even on
+    // one whose OpenSSL defaults prefer P-384.
+    client.set_tcp_nodelay(true);
+    if (SSL_CTX* context = client.ssl_context()) SSL_CTX_set1_groups_list(context, "X25519:P-256");
     client.set_read_timeout(30);
     std::mt19937 random(static_cast<unsigned>(index) * 7919u + 17u);
     ClientResult result;
@@ -134,6 +139,13 @@ double percentile(const std::vector<double>& sorted, double share) {
     const auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(at, sorted.size() - 1)];
 }
+
+void print_latencies(const char* label, std::vector<double> latencies) {
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%s ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", label,
+                percentile(latencies, 0.5), percentile(latencies, 0.9), percentile(latencies, 0.99),
+                latencies.empty() ? 0.0 : latencies.back());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,20 +168,27 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(Clock::now() - began).count();
 
     std::vector<double> latencies;
+    std::vector<double> first_requests;
+    std::vector<double> later_requests;
     int errors = 0;
     int lost = 0;
     for (const auto& result : results) {
         latencies.insert(latencies.end(), result.latencies_ms.begin(), result.latencies_ms.end());
+        if (!result.latencies_ms.empty()) {
+            first_requests.push_back(result.latencies_ms.front());
+            later_requests.insert(later_requests.end(), result.latencies_ms.begin() + 1,
+                                  result.latencies_ms.end());
+        }
         errors += result.errors;
         lost += result.lost ? 1 : 0;
     }
-    std::sort(latencies.begin(), latencies.end());
     std::printf("clients %d x requests %d on %zu server(s): %zu requests in %.2f s (%.0f/s)\n",
                 options.clients, options.requests, options.targets.size(), latencies.size(), wall,
                 static_cast<double>(latencies.size()) / wall);
-    std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", percentile(latencies, 0.5),
-                percentile(latencies, 0.9), percentile(latencies, 0.99),
-                latencies.empty() ? 0.0 : latencies.back());
+    print_latencies("latency", latencies);
+    // Connecting (TCP, TLS) is paid by each client's first request only.
+    print_latencies("first requests", first_requests);
+    print_latencies("later requests", later_requests);
     std::printf("errors %d, lost high scores %d\n", errors, lost);
     return errors == 0 && lost == 0 && wall <= options.seconds ? 0 : 1;
 }

@@ -44,8 +44,11 @@ SqlResult PostgresConnection::run(std::string_view sql, const std::vector<SqlVal
         }
     }
     const std::string statement(sql);
-    PGresult* answer = PQexecParams(_handle, statement.c_str(), static_cast<int>(values.size()),
-                                    nullptr, values.data(), nullptr, nullptr, 0);
+    std::string error;
+    const std::string name = _prepared(statement, static_cast<int>(values.size()), error);
+    if (name.empty()) return SqlResult::failed(SqlResult::Error::FAILED, error);
+    PGresult* answer = PQexecPrepared(_handle, name.c_str(), static_cast<int>(values.size()),
+                                      values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(answer);
     SqlResult result;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -76,4 +79,17 @@ SqlResult PostgresConnection::run(std::string_view sql, const std::vector<SqlVal
     }
     PQclear(answer);
     return result;
+}
+
+std::string PostgresConnection::_prepared(const std::string& sql, int parameter_count,
+                                          std::string& error) {
+    if (const auto found = _statements.find(sql); found != _statements.end()) return found->second;
+    const std::string name = "s" + std::to_string(_statements.size());
+    PGresult* answer = PQprepare(_handle, name.c_str(), sql.c_str(), parameter_count, nullptr);
+    const bool prepared = PQresultStatus(answer) == PGRES_COMMAND_OK;
+    if (!prepared) error = answer ? PQresultErrorMessage(answer) : PQerrorMessage(_handle);
+    PQclear(answer);
+    if (!prepared) return {};
+    _statements.emplace(sql, name);
+    return name;
 }

@@ -2,13 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "server/storage/SqlConnection.h"
 
 typedef struct pg_conn PGconn;
 
 // One libpq connection. Values travel as text with their types left to the server, so
-// the statements are the same as SQLite's.
+// the statements are the same as SQLite's. Each text is prepared once per connection
+// and run by name afterwards, so PostgreSQL parses and plans it only once.
 class PostgresConnection : public SqlConnection {
 public:
     // Empty when the server cannot be reached; the reason goes to stdout, without the
@@ -24,5 +26,10 @@ public:
 private:
     explicit PostgresConnection(PGconn* handle) : _handle(handle) {}
 
+    // The name of the statement prepared for this text, preparing it on first use; empty
+    // when PostgreSQL refused it (the error is then the statement's own).
+    std::string _prepared(const std::string& sql, int parameter_count, std::string& error);
+
     PGconn* _handle;
+    std::unordered_map<std::string, std::string> _statements;  // text -> name
 };

@@ -12,12 +12,6 @@ constexpr std::size_t READER_LIMIT = 64;
 constexpr std::size_t BATCH_LIMIT = 128;
 }  // namespace
 
-struct SqliteDatabase::Job {
-    const Work* work;
-    bool done = false;
-    bool kept = false;
-};
-
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file) {
     auto writer = SqliteConnection::open(file);
     if (!writer) return nullptr;
@@ -47,12 +41,14 @@ bool SqliteDatabase::read(const Work& work) {
 }
 
 bool SqliteDatabase::write(const Work& work) {
-    Job job{&work};
-    std::unique_lock lock(_mutex);
-    _jobs.push_back(&job);
+    std::future<bool> kept;
+    {
+        const std::lock_guard lock(_mutex);
+        _jobs.push_back(Job{&work, false, {}});
+        kept = _jobs.back().answer.get_future();
+    }
     _queued.notify_one();
-    _finished.wait(lock, [&job] { return job.done; });
-    return job.kept;
+    return kept.get();
 }
 
 bool SqliteDatabase::migrate() {
@@ -70,21 +66,20 @@ void SqliteDatabase::_write_batches() {
     while (true) {
         _queued.wait(lock, [this] { return _stopping || !_jobs.empty(); });
         if (_jobs.empty()) return;
-        std::deque<Job*> batch;
+        std::vector<Job> batch;
         while (!_jobs.empty() && batch.size() < BATCH_LIMIT) {
-            batch.push_back(_jobs.front());
+            batch.push_back(std::move(_jobs.front()));
             _jobs.pop_front();
         }
         lock.unlock();
         _commit_batch(batch);
+        for (Job& job : batch)
+            job.answer.set_value(job.kept);
         lock.lock();
-        for (Job* job : batch)
-            job->done = true;
-        _finished.notify_all();
     }
 }
 
-void SqliteDatabase::_commit_batch(std::deque<Job*>& batch) {
+void SqliteDatabase::_commit_batch(std::vector<Job>& batch) {
     SqlConnection& connection = *_writer;
     const SqlResult started = connection.run("BEGIN IMMEDIATE");
     if (!started.ok()) {
@@ -94,17 +89,17 @@ void SqliteDatabase::_commit_batch(std::deque<Job*>& batch) {
     // A savepoint that cannot be released or rolled back means SQLite itself gave up
     // the transaction (a full disk, an I/O error): then nothing of the batch is kept.
     bool intact = true;
-    for (Job* job : batch) {
+    for (Job& job : batch) {
         intact = connection.run("SAVEPOINT job").ok();
         if (!intact) break;
-        job->kept = (*job->work)(connection);
-        if (!job->kept) intact = connection.run("ROLLBACK TO job").ok();
+        job.kept = (*job.work)(connection);
+        if (!job.kept) intact = connection.run("ROLLBACK TO job").ok();
         intact = intact && connection.run("RELEASE job").ok();
         if (!intact) break;
     }
     if (intact && connection.run("COMMIT").ok()) return;
     std::printf("Database: a batch of %zu writes failed to commit\n", batch.size());
     connection.run("ROLLBACK");
-    for (Job* job : batch)
-        job->kept = false;
+    for (Job& job : batch)
+        job.kept = false;
 }

@@ -3,9 +3,11 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "server/storage/ConnectionPool.h"
 #include "server/storage/Database.h"
@@ -29,18 +31,24 @@ public:
     bool migrate() override;
 
 private:
-    struct Job;
+    // Each write waits on an answer of its own, so a finished batch wakes only its own
+    // writers, not every thread that waits for a later one. The queue, then the writer
+    // thread, owns the job and its promise until the answer is given.
+    struct Job {
+        const Work* work;
+        bool kept;
+        std::promise<bool> answer;
+    };
 
     SqliteDatabase(const std::filesystem::path& file, std::unique_ptr<SqliteConnection> writer);
     void _write_batches();
-    void _commit_batch(std::deque<Job*>& batch);
+    void _commit_batch(std::vector<Job>& batch);
 
     std::unique_ptr<SqliteConnection> _writer;
     ConnectionPool _readers;
     std::mutex _mutex;
     std::condition_variable _queued;
-    std::condition_variable _finished;
-    std::deque<Job*> _jobs;
+    std::deque<Job> _jobs;
     bool _stopping = false;
     std::thread _thread;
 };

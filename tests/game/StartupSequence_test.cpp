@@ -20,6 +20,7 @@
 #include "services/Global.h"
 #include "services/ServerManager.h"
 #include "services/Services.h"
+#include "support/CaseName.h"
 #include "support/FrameTime.h"
 #include "support/HeadlessScene.h"
 #include "support/TestBackend.h"
@@ -107,8 +108,7 @@ struct Startup {
     bool pace_frames = false;
 };
 
-struct SyncCase {
-    const char* name;
+struct SyncCase : NamedCase<SyncCase> {
     int server_record;
     int local_record;
     int record_after;
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordSync,
                          ::testing::Values(SyncCase{"ServerAhead", 500, 300, 500, false},
                                            SyncCase{"LocalAhead", 300, 500, 500, true},
                                            SyncCase{"Equal", 300, 300, 300, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(StartupSequence, AStoredNameThatIsTestOrEmptyIsReplacedBeforeTheSignIn) {
     for (const char* stored : {"test", ""}) {
@@ -209,8 +209,7 @@ TEST(StartupSequence, WithoutANetworkTheMenuOpensAfterTheBarWithTheLastStatus) {
 
 namespace {
 
-struct BadBackendCase {
-    const char* name;
+struct BadBackendCase : NamedCase<BadBackendCase> {
     // Set up the backend's answers; false: nothing listens.
     std::function<void(TestBackend&)> script;
 };
@@ -279,4 +278,4 @@ INSTANTIATE_TEST_SUITE_P(
                            backend.on("GET", "/player/data", TestBackend::Reply::cut_short());
                            backend.on("PUT", "/player/data", TestBackend::Reply::cut_short());
                        }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());

@@ -17,6 +17,10 @@
 namespace {
 enum class Store { SQLITE, POSTGRESQL };
 
+void PrintTo(Store store, std::ostream* out) {
+    *out << (store == Store::SQLITE ? "SQLite" : "PostgreSQL");
+}
+
 constexpr int PLAYERS = 8;
 
 struct Player {
@@ -106,7 +110,5 @@ TEST_P(ServerCrashTest, EveryAnsweredWriteSurvivesAKill) {
 
 INSTANTIATE_TEST_SUITE_P(BothDatabases, ServerCrashTest,
                          testing::Values(Store::SQLITE, Store::POSTGRESQL),
-                         [](const testing::TestParamInfo<Store>& info) {
-                             return info.param == Store::SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         testing::PrintToStringParamName());
 }  // namespace

@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(BothDatabases, ServerProtocolTest,
                                           testing::ValuesIn(CASES)),
                          [](const testing::TestParamInfo<ServerProtocolTest::ParamType>& info) {
                              const Store store = std::get<0>(info.param);
-                             return std::string(std::get<1>(info.param).name) +
-                                    (store == Store::SQLITE ? "_SQLite" : "_PostgreSQL");
+                             return std::string(std::get<1>(info.param).name) + "_" +
+                                    testing::PrintToString(store);
                          });
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,7 @@ public:
     // Why the server is not up (no PostgreSQL, say); empty when it is.
     const std::string& problem() const { return _problem; }
     std::string base_url() const;
+    int port() const { return _port; }
     std::string ca_file() const { return _certificates ? _certificates->ca_file.string() : ""; }
     Database& database() { return *_database; }
 
@@ -48,3 +50,8 @@ private:
     int _port = 0;
     std::string _problem;
 };
+
+// The store's name in test names and failure messages.
+inline void PrintTo(LiveServer::Store store, std::ostream* out) {
+    *out << (store == LiveServer::Store::SQLITE ? "SQLite" : "PostgreSQL");
+}

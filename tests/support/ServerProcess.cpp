@@ -80,9 +80,18 @@ void ServerProcess::kill_hard() {
     _wait();
 }
 
+void ServerProcess::pause() {
+    if (_pid > 0) kill(_pid, SIGSTOP);
+}
+
+void ServerProcess::resume() {
+    if (_pid > 0) kill(_pid, SIGCONT);
+}
+
 int ServerProcess::stop() {
     if (_pid <= 0) return -1;
     kill(_pid, SIGTERM);
+    kill(_pid, SIGCONT);  // a paused server would not see the SIGTERM
     return _wait();
 }
 

@@ -24,6 +24,10 @@ public:
 
     // SIGKILL, as a crash would; then waits for it.
     void kill_hard();
+    // SIGSTOP and SIGCONT: a stopped server accepts and answers nothing, while the
+    // kernel goes on queueing connections for it.
+    void pause();
+    void resume();
     // SIGTERM, then waits; the exit code.
     int stop();
 

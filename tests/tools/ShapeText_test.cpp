@@ -33,6 +33,10 @@ struct PersianText {
     bool bold;
 };
 
+void PrintTo(const PersianText& text, std::ostream* out) {
+    *out << text.name;
+}
+
 std::vector<PersianText> persian_texts() {
     std::ifstream file(std::string(ZARVEL_TEST_FIXTURES) + "/text/persian_texts.json");
     const nlohmann::json entries = nlohmann::json::parse(file, nullptr, false);

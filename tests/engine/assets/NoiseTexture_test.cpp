@@ -29,15 +29,17 @@ double roughness_along(const NoiseTexture& noise, int y) {
 
 }  // namespace
 
+// Outside the unnamed namespace, where gtest's lookup by argument finds it.
+static void PrintTo(NoiseTexture::Kind kind, std::ostream* out) {
+    *out << (kind == NoiseTexture::Kind::CELLULAR ? "Cellular" : "SimplexSmooth");
+}
+
 class NoiseKinds : public testing::TestWithParam<NoiseTexture::Kind> {};
 
 INSTANTIATE_TEST_SUITE_P(Noise, NoiseKinds,
                          testing::Values(NoiseTexture::Kind::CELLULAR,
                                          NoiseTexture::Kind::SIMPLEX_SMOOTH),
-                         [](const testing::TestParamInfo<NoiseTexture::Kind>& info) {
-                             return info.param == NoiseTexture::Kind::CELLULAR ? "Cellular"
-                                                                               : "SimplexSmooth";
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_P(NoiseKinds, SameSeedSameImageOtherSeedOtherImage) {
     const auto a = make(GetParam(), 19, 0.07f, 2).generate();

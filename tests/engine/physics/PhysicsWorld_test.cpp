@@ -8,6 +8,7 @@
 #include "engine/physics/Area3D.h"
 #include "engine/physics/RigidBody3D.h"
 #include "engine/physics/StaticBody3D.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(PhysicsFixture, BodyRemovedInsideAReportLeavesNothingDangling) {
 }
 
 // Ten floor boxes laid end to end, overlapping as the track lays them.
-struct SeamCase {
+struct SeamCase : NamedCase<SeamCase> {
     bool flat_top;
     bool expect_smooth;
 };
@@ -292,9 +293,8 @@ TEST_P(SeamHop, BallAtTwelveAcrossTenCoplanarSeams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seams, SeamHop,
-                         ::testing::Values(SeamCase{true, true}, SeamCase{false, false}),
-                         [](const auto& info) {
-                             return info.param.flat_top ? "FlatTop" : "TrueNormals";
-                         });
+                         ::testing::Values(SeamCase{"FlatTop", true, true},
+                                           SeamCase{"TrueNormals", false, false}),
+                         CaseName());
 
 }  // namespace

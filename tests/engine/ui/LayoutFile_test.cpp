@@ -12,6 +12,7 @@
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/VBoxContainer.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ TEST_F(LayoutTest, AMissingOrMistypedWidgetIsOneLineNamingFileAndWidget) {
     EXPECT_EQ(optional.error(), std::nullopt);
 }
 
-struct BadLayout {
-    const char* name;
+struct BadLayout : NamedCase<BadLayout> {
     const char* text;
     const char* message;
 };
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"type": "Label", "name": "FPS", "unique": true}]},
                       {"type": "Label", "name": "FPS", "unique": true}]})",
                   "two widgets share the unique name \"FPS\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LayoutFile, AMissingFileIsNamed) {
     Control root("HUD");

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 namespace {
 
-struct Case {
-    const char* name;
+struct Case : NamedCase<Case> {
     std::string bytes;
     std::u32string code_points;
 };
@@ -38,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TruncatedBeforeALetter", "\xE2\x80z", {BAD, U'z'}},
         Case{"TruncatedAtTheEnd", "ok\xF0\x9F\x9A", {U'o', U'k', BAD}},
         Case{"TruncatedBeforeAnotherCharacter", "\xD8\xD8\xB3", {BAD, U'\u0633'}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Label.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 
 namespace {
@@ -36,8 +37,7 @@ struct LoadingFixture : ::testing::Test {
     float bar_right_anchor() const { return screen.find_unique("BarFill")->anchor_right; }
 };
 
-struct FillCase {
-    const char* name;
+struct FillCase : NamedCase<FillCase> {
     double seconds;
     const char* percent;
 };
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Times, TimeFill,
                          ::testing::Values(FillCase{"HalfASecond", 0.5, "16%"},
                                            FillCase{"OneSecond", 1.0, "50%"},
                                            FillCase{"OneAndAHalfSeconds", 1.5, "84%"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(LoadingFixture, IsDoneNotBeforeAboutTwoSecondsThoughAllWorkWasDone) {
     screen.set_progress(1.0);

@@ -19,6 +19,7 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SkinManager.h"
+#include "support/CaseName.h"
 #include "support/FileUtil.h"
 #include "support/HeadlessScene.h"
 #include "support/HeardSounds.h"
@@ -104,6 +105,10 @@ struct ShopRowCase {
     bool enabled;
 };
 
+void PrintTo(const ShopRowCase& row, std::ostream* out) {
+    *out << row.skin;
+}
+
 class ShopRows : public MenuFixture, public ::testing::WithParamInterface<ShopRowCase> {};
 
 TEST_P(ShopRows, ForAPurseOf100Coins) {
@@ -187,8 +192,7 @@ TEST_F(MenuFixture, TheFreeSkinIsAlwaysOwnedAndSelectedWithAClick) {
     EXPECT_EQ(shop_button_of("ruby").text(), "انتخاب");
 }
 
-struct SoundRowCase {
-    const char* name;
+struct SoundRowCase : NamedCase<SoundRowCase> {
     std::size_t row;
     bool Global::*muted;
     const char* on_text;
@@ -222,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SoundToggle,
                                            SoundRowCase{"sfx_muted", 1, &Global::sfx_muted,
                                                         "جلوه\u200Cهای صوتی: روشن",
                                                         "جلوه\u200Cهای صوتی: خاموش"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(MenuFixture, AControlModeOtherThanDragShowsTiltAndAPressSetsDrag) {
     global().control_mode = "joystick";
@@ -309,8 +313,7 @@ std::string layout_without(const std::string& widget_entry) {
     return text;
 }
 
-struct MenuLayoutCase {
-    const char* name;
+struct MenuLayoutCase : NamedCase<MenuLayoutCase> {
     const char* entry;  // the widget's name entry in the layout, renamed away
     const char* error;  // empty: the menu works without it
 };
@@ -351,4 +354,4 @@ INSTANTIATE_TEST_SUITE_P(
             "OverlayList", "\"name\": \"OverlayList\"",
             "scenes/ui/MainMenu.json: widget \"OverlayList\" (by unique name) is missing"},
         MenuLayoutCase{"Record", "\"name\": \"Record\"", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());

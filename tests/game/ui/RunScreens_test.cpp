@@ -17,6 +17,7 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 #include "support/RunBinary.h"
 #include "support/SyntheticInput.h"
@@ -115,8 +116,7 @@ TEST_F(ScreensInRun, ThePanelButtonsClickThenDoTheirWork) {
     EXPECT_FALSE(game.hud->visible());
 }
 
-struct ResultCase {
-    const char* name;
+struct ResultCase : NamedCase<ResultCase> {
     int best_before;
     int score;
     const char* sub;
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"EqualToTheBest", 900, 900, "بهترین رکورد: 900", {1, 1, 1, 0.85f}},
                       ResultCase{
                           "ANewRecord", 900, 950, "رکورد جدید! آفرین", {1.0f, 0.84f, 0.25f, 1.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(GameOverScreen, APlainResultAfterARecordIsWhiteAgain) {
     HeadlessScene scene;
@@ -193,8 +193,7 @@ TEST_F(ScreensInRun, TheScreensStackInTheirOrderOverTheWholeLayer) {
     }
 }
 
-struct BrokenLayout {
-    const char* name;
+struct BrokenLayout : NamedCase<BrokenLayout> {
     const char* text;  // null: no file
     const char* line;
 };
@@ -239,6 +238,6 @@ INSTANTIATE_TEST_SUITE_P(
                            {"type": "Label", "name": "Score"},
                            {"type": "Label", "name": "Record"}]}]})",
                      "scenes/ui/HUD.json: widget \"CoinCount\" (by unique name) is missing"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -21,13 +21,13 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
+#include "support/CaseName.h"
 #include "support/HeadlessScene.h"
 #include "support/UiWindow.h"
 
 namespace {
 
-struct Shape {
-    const char* name;
+struct Shape : NamedCase<Shape> {
     glm::ivec2 size;
 };
 
@@ -109,7 +109,7 @@ TEST_P(RunScreens, HudWithThreeEffectsThenThePausePanelThenTheResult) {
 INSTANTIATE_TEST_SUITE_P(Windows, RunScreens,
                          ::testing::Values(Shape{"Landscape1280x720", {1280, 720}},
                                            Shape{"Portrait1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The blind vignette alone over white: its alpha is read back from the colour that
 // comes out, white * (1 - a) + (0.02, 0, 0.05) * a.

@@ -15,6 +15,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/Theme.h"
+#include "support/CaseName.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,8 +26,7 @@ struct UIThemeTest : ::testing::Test {
     void TearDown() override { UITheme::clear_caches(); }
 };
 
-struct GrabberPixel {
-    const char* name;
+struct GrabberPixel : NamedCase<GrabberPixel> {
     int x, y;
     glm::vec4 rgba;  // 0 to 1
 };
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GrabberPixel{"TopRightCorner", 29, 0, {0, 0, 0, 0}},
                       GrabberPixel{"BottomLeftCorner", 0, 29, {0, 0, 0, 0}},
                       GrabberPixel{"BottomRightCorner", 29, 29, {0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(UIThemeTest, TheThemeIsBuiltOnceUntilTheCachesAreEmptied) {
     const auto first = UITheme::get_theme();
