@@ -107,8 +107,8 @@ Task<> StartupSequence::_run_loading() {
     co_await tree.wait(LINGER_SECONDS);
     _game._ui_layer->free_child(*_loading);
     _loading = nullptr;
-    _game.go_to_menu();
-    if (_report) {
+    _game._after_startup();
+    if (_report && _game.state == GameManager::State::MENU) {
         std::printf("[startup] menu open\n");
         std::fflush(stdout);
     }
