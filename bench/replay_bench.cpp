@@ -10,11 +10,11 @@
 #include <string>
 
 #include "TempDataHome.h"
+#include "app/ReplayVerifier.h"
 #include "app/Runtime.h"
 #include "game/BuildIdentity.h"
 #include "game/GameManager.h"
 #include "game/Replay.h"
-#include "app/ReplayVerifier.h"
 #include "support/PlayedRun.h"
 
 namespace {
@@ -35,8 +35,6 @@ const Replay& long_run() {
             const PlayedRun run =
                 PlayedRun::play(runtime, game, &GameManager::start_endless, pilot, RUN_TICKS * 2);
             if (run.ticks < RUN_TICKS) continue;
-            std::filesystem::copy_file(run.replay, "/tmp/long.zrp",
-                                       std::filesystem::copy_options::overwrite_existing);
             return Replay::read_file(run.replay, BuildIdentity::simulation()).replay;
         }
         return std::nullopt;

@@ -21,7 +21,6 @@ public:
     void stop();
 
     bool following() const { return !_points.empty(); }
-    std::uint32_t tick() const { return _tick; }
 
 protected:
     void _physics_process(double delta) override;

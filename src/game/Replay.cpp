@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <span>
 #include <system_error>
 
 #include "engine/platform/Sha256.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/core/Signal.h"
@@ -32,8 +31,6 @@ public:
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    const Replay& replay() const { return _replay; }
-
     // Before the world reset that starts the run: the recorded start.
     void begin();
     // On every tick of the run, where the ball is about to read its steering target.
@@ -43,7 +40,6 @@ public:
 
     // A mismatch or the end of the run settles it.
     bool done() const { return _done; }
-    std::uint32_t tick() const { return _tick; }
     const Verdict& verdict() const { return _verdict; }
 
 private:

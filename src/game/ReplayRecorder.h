@@ -38,8 +38,6 @@ public:
     // The run ended without a result (a restart, the menu): nothing is kept.
     void abandon();
 
-    bool recording() const { return _recording; }
-    std::uint32_t tick() const { return _tick; }
 
 private:
     void _note_position();
