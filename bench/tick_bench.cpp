@@ -2,7 +2,7 @@
 // difficulty 1, steered to the centre line and smashing what it meets, as the soak
 // run does (a run that ends anyway restarts outside the count). Reports the time per
 // tick and the heap allocations per tick after a warm-up (C++ and Bullet allocations
-// both counted, on the main thread).
+// both counted, on the main thread). The run is recorded, as every run of the player's.
 #include <benchmark/benchmark.h>
 
 #include <memory>

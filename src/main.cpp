@@ -7,18 +7,24 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ReplayVerifier.h"
 #include "app/Runtime.h"
 #include "engine/assets/AssetRoot.h"
+#include "game/BuildIdentity.h"
 #include "game/GameManager.h"
+#include "game/Replay.h"
 
 namespace {
 
 constexpr const char* APP_NAME = "zarvel";
+// How long the end of a watched replay stays on screen.
+constexpr double WATCHED_END_SECONDS = 1.5;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -66,6 +72,23 @@ std::string display_name() {
     return name;
 }
 
+// The replay of the command line, or nothing with one line on stderr.
+std::optional<Replay> load_replay(const std::string& path) {
+    Replay::Loaded loaded = Replay::read_file(path, BuildIdentity::simulation());
+    if (!loaded) std::fprintf(stderr, "zarvel: %s: %s\n", path.c_str(), loaded.error.c_str());
+    return std::move(loaded.replay);
+}
+
+// Exit status 0 when the replay plays out as recorded, 1 when it does not, 2 when it is
+// refused.
+int verify(const std::string& path) {
+    const std::optional<Replay> replay = load_replay(path);
+    if (!replay) return 2;
+    const ReplayPlayer::Verdict verdict = ReplayVerifier::verify(*replay);
+    std::printf("%s\n", verdict.message.c_str());
+    return verdict.verified ? 0 : 1;
+}
+
 RuntimeOptions runtime_options(const LaunchOptions& options) {
     const bool windowed = !options.headless;
     // Headless without a scripted mode is the normal game, at the pace of the clock.
@@ -78,6 +101,12 @@ RuntimeOptions runtime_options(const LaunchOptions& options) {
 }
 
 int run(const LaunchOptions& options) {
+    if (options.verify) return verify(options.replay_file);
+    std::optional<Replay> replay;
+    if (!options.replay_file.empty()) {
+        replay = load_replay(options.replay_file);
+        if (!replay) return 2;
+    }
     if (!options.headless && display_name().empty()) {
         std::fprintf(stderr, "zarvel: no display to open a window on; run with --headless\n");
         return 1;
@@ -99,13 +128,24 @@ int run(const LaunchOptions& options) {
     }
     const std::filesystem::path output_folder =
         options.headless ? std::filesystem::path() : AssetRoot::output_folder(APP_NAME);
-    runtime->root().add_child(
-        std::make_unique<GameManager>(GameManager::Options{.modes = options.modes,
-                                                           .headless = options.headless,
-                                                           .view = &runtime->renderer(),
-                                                           .output_folder = output_folder,
-                                                           .window = runtime->window(),
-                                                           .run_at_once = false}));
+    GameManager& game = runtime->root().add_child(std::make_unique<GameManager>(
+        GameManager::Options{.modes = options.modes,
+                             .headless = options.headless,
+                             .view = &runtime->renderer(),
+                             .output_folder = output_folder,
+                             .window = runtime->window(),
+                             .run_at_once = false,
+                             .daily = options.daily,
+                             .playback = replay ? &*replay : nullptr}));
+    // A watched replay says at its end whether it played out as recorded, and a moment
+    // later the window closes with the verifier's exit status.
+    SceneTree& tree = runtime->tree();
+    const auto ended = game.playback_ended.connect([&tree](const ReplayPlayer::Verdict& verdict) {
+        std::printf("%s\n", verdict.message.c_str());
+        std::fflush(stdout);
+        const int status = verdict.verified ? 0 : 1;
+        tree.create_timer(WATCHED_END_SECONDS, true, [&tree, status] { tree.quit(status); });
+    });
     const double started = runtime->clock().now();
     const int status = runtime->run();
     if (paced_headless) {

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: zarvel [--headless] [--fullscreen] [--seed N] [--autotest | --soak | --shots]";
+    "usage: zarvel [--headless] [--fullscreen] [--seed N] [--daily] [--autotest | --soak | "
+    "--shots] [--replay FILE | --verify FILE]";
 
 struct Flag {
     const char* names;
@@ -28,6 +29,9 @@ constexpr Flag FLAGS[] = {
     {"--autotest", "play a short scripted run, print what happens and quit"},
     {"--soak", "play 200 s with the ball kept alive, printing object and memory counts"},
     {"--shots", "take the screenshots of the menus, a run and the panels, then quit"},
+    {"--daily", "run on the day's daily track, racing the ghost of the day's best run"},
+    {"--replay FILE", "watch a recorded run: Escape pauses, F doubles the speed"},
+    {"--verify FILE", "re-simulate a recorded run without a window and say if it holds"},
 };
 
 std::optional<std::uint64_t> parse_seed(std::string_view text) {
@@ -88,6 +92,13 @@ std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
                 return mistake("--autotest, --soak and --shots exclude each other");
             }
             options.modes.add(*mode);
+        } else if (arg == "--daily") {
+            options.daily = true;
+        } else if (arg == "--replay" || arg == "--verify") {
+            if (i + 1 >= arguments.size())
+                return mistake(std::string(arg) + " needs a replay file");
+            options.verify = arg == "--verify";
+            options.replay_file = arguments[++i];
         } else if (arg == "--seed" || arg.starts_with("--seed=")) {
             const bool inline_value = arg.starts_with("--seed=");
             if (!inline_value && i + 1 >= arguments.size()) return mistake("--seed needs a number");
@@ -105,6 +116,12 @@ std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
     // Without a window there is nothing to capture.
     if (options.headless && options.modes.has(RunMode::SHOTS)) {
         return mistake("--shots takes screenshots of a window; it cannot run with --headless");
+    }
+    if (!options.replay_file.empty() && (options.modes.any() || options.daily)) {
+        return mistake("a replay plays on its own: no --daily or scripted mode with it");
+    }
+    if (!options.replay_file.empty() && options.headless && !options.verify) {
+        return mistake("--replay plays in a window; --verify checks a replay headless");
     }
     return options;
 }

@@ -15,6 +15,11 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     // At most one: the scripted modes exclude each other.
     RunModes modes;
+    // Runs on the day's daily track.
+    bool daily = false;
+    // A recorded run to watch in the window, or with `verify` to re-simulate and check.
+    std::string replay_file;
+    bool verify = false;
 };
 
 // The program's flags. Parsing prints nothing: it gives the options to launch with, or

@@ -51,6 +51,7 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
         context.api_base = options.api_base;
         context.api_ca_file = options.api_ca_file;
         context.api_timeout_seconds = options.api_timeout_seconds;
+        context.sandboxed = options.sandboxed;
         _services = std::make_unique<Services>(context);
     }
     if (!_window) {

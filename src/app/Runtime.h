@@ -38,6 +38,8 @@ struct RuntimeOptions {
     std::string api_ca_file = {};
     // The time-out of one request; 0 means the client's own.
     double api_timeout_seconds = 0.0;
+    // The services leave no trace on the machine (ServiceContext::sandboxed).
+    bool sandboxed = false;
 };
 
 // Everything a scene runs on: the clock, the scene tree, the GUI, the physics world,

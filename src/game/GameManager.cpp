@@ -18,7 +18,9 @@
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PowerUp.h"
+#include "game/RunReplays.h"
 #include "game/ScriptedModes.h"
+#include "game/ShieldProjectile.h"
 #include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
 #include "game/ui/BlindOverlay.h"
@@ -42,9 +44,16 @@ GameManager::GameManager(const Options& options)
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
       _modes(options.modes),
-      _run_at_once(options.run_at_once) {
+      _run_at_once(options.run_at_once),
+      _daily(options.daily),
+      _daily_seed(options.unix_clock) {
     camera.set_target(player);
     if (_modes.any()) _scripted_modes = std::make_unique<ScriptedModes>(*this, options);
+    // The scripted modes are tests of the game, not runs of the player's: none is kept.
+    _replays = std::make_unique<RunReplays>(
+        *this, player, track_generator,
+        RunReplays::Options{.playback = options.playback,
+                            .record = !options.playback && !_modes.any()});
 }
 
 GameManager::~GameManager() = default;
@@ -95,7 +104,7 @@ void GameManager::_ready() {
 void GameManager::_open() {
     if (_modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK)) {
         track_generator.build_world();
-        start_endless();
+        _start_first_run();
         return;
     }
     if (_modes.has(RunMode::SHOTS)) {
@@ -103,13 +112,30 @@ void GameManager::_open() {
         _scripted_modes->start_shots();
         return;
     }
-    if (_run_at_once) {
+    // A playback shows the recorded run at once, with nothing of the way into the game.
+    if (_run_at_once || _replays->playing_back()) {
         track_generator.build_world();
-        start_endless();
+        _start_first_run();
         return;
     }
-    // It builds the world itself and ends in the menu.
+    // It builds the world itself and ends in _after_startup.
     _startup = std::make_unique<StartupSequence>(*this);
+}
+
+void GameManager::_start_first_run() {
+    if (_daily) {
+        start_daily();
+    } else {
+        start_endless();
+    }
+}
+
+void GameManager::_after_startup() {
+    if (_daily) {
+        start_daily();
+    } else {
+        go_to_menu();
+    }
 }
 
 void GameManager::_wire_children() {
@@ -141,22 +167,42 @@ void GameManager::_subscribe() {
 // --- Run operations.
 
 void GameManager::start_endless() {
+    _start_run(Replay::Mode::ENDLESS);
+}
+
+void GameManager::start_daily() {
+    _start_run(Replay::Mode::DAILY);
+}
+
+void GameManager::restart_run() {
+    _start_run(_run_mode);
+}
+
+void GameManager::_start_run(Replay::Mode mode) {
     _ensure_unpaused();
+    _run_mode = mode;
+    _daily_date = mode == Replay::Mode::DAILY ? _daily_seed.date() : 0;
+    _playback_announced = false;
+    // Before the reset, which lays the track from the generator the run starts with.
+    _replays->before_run(mode, _daily_date);
     player.max_forward_speed = BASE_SPEED;
     track_generator.difficulty = 0.0;
     hud->setup_run(global().high_score);
     _reset_world();
+    _replays->after_reset();
     state = State::PLAYING;
     main_menu->hide();
     game_over_screen->hide();
     hud->show();
     player.set_frozen(false);
-    input_controller.set_active(true);
+    // A playback steers the ball itself.
+    input_controller.set_active(!_replays->playing_back());
     signal_bus().run_started.emit();
 }
 
 void GameManager::go_to_menu() {
     _ensure_unpaused();
+    _replays->run_abandoned();
     state = State::MENU;
     track_generator.difficulty = 0.0;
     input_controller.set_active(false);
@@ -171,6 +217,7 @@ void GameManager::_reset_world() {
     _score = 0.0;
     _score_shown = -1;
     _run_coins = 0;
+    _recall_shields();
     player.reset_state(SPAWN_POINT);
     track_generator.reset();
     camera.snap_to_target();
@@ -178,6 +225,13 @@ void GameManager::_reset_world() {
     hud->set_coins(0);
     hud->set_effects({});
     _blind_mat->set_parameter("strength", 0.0f);
+}
+
+void GameManager::_recall_shields() {
+    // A shield still flying belongs to the run that threw it, not to the next one.
+    for (std::size_t i = child_count(); i-- > 0;) {
+        if (auto* shield = dynamic_cast<ShieldProjectile*>(child(i))) free_child(*shield);
+    }
 }
 
 void GameManager::pause_game() {
@@ -205,6 +259,14 @@ void GameManager::_physics_process(double delta) {
     if (!hud) return;  // the screens could not be built; the program is quitting
     if (_scripted_modes) _scripted_modes->step();
     _run_loop(delta);
+    if (state != State::PLAYING) return;
+    // Last in this tick before the ball's, which reads the steering target.
+    _replays->before_ball_tick();
+    const ReplayPlayer* playback = _replays->playback();
+    if (playback && playback->done() && !_playback_announced) {
+        _playback_announced = true;
+        playback_ended.emit(playback->verdict());
+    }
 }
 
 void GameManager::_run_loop(double delta) {
@@ -238,24 +300,46 @@ void GameManager::_on_player_died() {
     camera.add_shake(1.0f);
     _flash_screen();
     _rumble(DEATH_RUMBLE);
+    const int final_score = static_cast<int>(std::floor(_score));
+    _replays->run_ended(final_score, _run_coins, DailySeed::system_unix_time());
+    // A playback proves or shows a run; the purse and the records are not its to change.
+    const bool playing_back = _replays->playing_back();
+    const bool is_record = !playing_back && _keep_result(final_score);
+    hud->hide();
+    if (!playing_back) result_recorded.emit(final_score, _run_coins, is_record);
+    if (const ReplayPlayer* playback = _replays->playback(); playback && !_playback_announced) {
+        _playback_announced = true;
+        playback_ended.emit(playback->verdict());
+    }
+    if (_result_timer) tree()->cancel_timer(_result_timer);
+    _result_timer = tree()->create_timer(GAMEOVER_DELAY, true, [this, final_score, is_record] {
+        _result_timer = 0;
+        if (state == State::GAMEOVER) _show_result(final_score, is_record);
+    });
+}
+
+bool GameManager::_keep_result(int final_score) {
     Global& progress = global();
     progress.bank_coins(_run_coins);
-    const int final_score = static_cast<int>(std::floor(_score));
     const bool is_record = final_score > progress.high_score;
     if (is_record) progress.high_score = final_score;
+    if (_run_mode == Replay::Mode::DAILY) _keep_daily_best(final_score);
     progress.save_game();
     // The scripted modes never reach the backend.
     const bool scripted = _modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK);
     if (is_record && !scripted) {
         api().start(api().save_player_data(final_score, 1, API::Record::object()));
     }
-    hud->hide();
-    result_recorded.emit(final_score, _run_coins, is_record);
-    if (_result_timer) tree()->cancel_timer(_result_timer);
-    _result_timer = tree()->create_timer(GAMEOVER_DELAY, true, [this, final_score, is_record] {
-        _result_timer = 0;
-        if (state == State::GAMEOVER) _show_result(final_score, is_record);
-    });
+    return is_record;
+}
+
+void GameManager::_keep_daily_best(int final_score) {
+    Global& progress = global();
+    const auto date = static_cast<int>(_daily_date);
+    // Another day's best is no best for today.
+    if (progress.daily_best_date == date && final_score <= progress.daily_best_score) return;
+    progress.daily_best_date = date;
+    progress.daily_best_score = final_score;
 }
 
 void GameManager::_show_result(int final_score, bool is_record) {
@@ -319,9 +403,14 @@ void GameManager::_rumble(const Rumble& rumble) {
 void GameManager::_unhandled_input(InputEvent& event) {
     if (!hud) return;
     const Input& input = tree()->input();
+    if (_replays->playing_back() && input.event_is_action_pressed(event, "replay_speed")) {
+        tree()->set_tick_scale(tree()->tick_scale() == 1.0 ? PLAYBACK_FAST : 1.0);
+        event.handled = true;
+        return;
+    }
     if (input.event_is_action_pressed(event, "restart")) {
         if (state == State::PLAYING || state == State::GAMEOVER) {
-            start_endless();
+            restart_run();
             event.handled = true;
         }
         return;
@@ -365,7 +454,7 @@ std::optional<std::string> GameManager::_build_ui() {
     _connections.push_back(main_menu->start_pressed.connect([this] { start_endless(); }));
     pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
-    _connections.push_back(pause_menu->restart_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(pause_menu->restart_pressed.connect([this] { restart_run(); }));
     _connections.push_back(pause_menu->menu_pressed.connect([this] { go_to_menu(); }));
     game_over_screen = &_ui_layer->create_child<GameOverScreen>();
     _connections.push_back(game_over_screen->retry_pressed.connect([this] { start_endless(); }));

@@ -12,7 +12,10 @@
 #include "engine/core/Signal.h"
 #include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
+#include "game/DailySeed.h"
 #include "game/PowerUp.h"
+#include "game/Replay.h"
+#include "game/ReplayPlayer.h"
 #include "game/RunModes.h"
 #include "game/ui/HUD.h"
 
@@ -26,6 +29,7 @@ class MainMenu;
 class PauseMenu;
 class Player;
 class Renderer;
+class RunReplays;
 class ScriptedModes;
 class StartupSequence;
 class TrackGenerator;
@@ -71,6 +75,13 @@ public:
         // the menu; a scene made for a test or a benchmark may start straight into a
         // run instead.
         bool run_at_once = true;
+        // Runs start on the day's daily track.
+        bool daily = false;
+        // A recorded run played back instead of the player's own, at once; must
+        // outlive the manager.
+        const Replay* playback = nullptr;
+        // The day of the daily track.
+        DailySeed::UnixClock unix_clock = DailySeed::system_unix_time;
     };
 
     GameManager();
@@ -93,7 +104,13 @@ public:
     GameOverScreen* game_over_screen = nullptr;
 
     void start_endless();
+    // A run on the day's daily track.
+    void start_daily();
+    // A new run of the kind of the last one: endless, daily or the playback again.
+    void restart_run();
     void go_to_menu();
+    // Where the start-up sequence ends: the menu, or the daily run asked for.
+    void _after_startup();
     void pause_game();
     void resume_game();
 
@@ -101,6 +118,11 @@ public:
     double _score = 0.0;
     int _score_shown = -1;
     int _run_coins = 0;
+    // What the run is: endless or the daily track (its day as YYYYMMDD).
+    Replay::Mode run_mode() const { return _run_mode; }
+    std::uint32_t daily_date() const { return _daily_date; }
+    // Recording, playback and the ghost of the runs.
+    const RunReplays& replays() const { return *_replays; }
 
     // An item taken during a run, by the ball or by a script.
     Signal<PowerUp::Type> powerup_applied;
@@ -110,6 +132,11 @@ public:
     // The result panel's delay ended with the run still over: final score, best,
     // record and coins.
     Signal<int, int, bool, int> result_shown;
+    // A playback reached its end or a mismatch.
+    Signal<const ReplayPlayer::Verdict&> playback_ended;
+
+    // Watching a replay, the speed key switches between these.
+    static constexpr double PLAYBACK_FAST = 2.0;
 
     // The start-up sequence of normal play; null in every other start.
     StartupSequence* startup() const { return _startup.get(); }
@@ -143,6 +170,11 @@ private:
     void _wire_children();
     void _subscribe();
     void _run_loop(double delta);
+    void _start_run(Replay::Mode mode);
+    // Banks the coins, keeps the records and saves; whether it is a new record.
+    bool _keep_result(int final_score);
+    void _keep_daily_best(int final_score);
+    void _recall_shields();
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
     void _build_environment();
@@ -151,11 +183,19 @@ private:
 
     // What opens once the world is built.
     void _open();
+    // The run a start without the menu begins with: the daily one when asked for.
+    void _start_first_run();
 
     const RunModes _modes;
     const bool _run_at_once;
+    const bool _daily;
+    const DailySeed _daily_seed;
     std::unique_ptr<ScriptedModes> _scripted_modes;
     std::unique_ptr<StartupSequence> _startup;
+    std::unique_ptr<RunReplays> _replays;
+    Replay::Mode _run_mode = Replay::Mode::ENDLESS;
+    std::uint32_t _daily_date = 0;
+    bool _playback_announced = false;
     SceneTree::TimerId _result_timer = 0;
     // Refilled on every tick of a run: no allocation.
     HUD::Effects _effects;

@@ -65,6 +65,7 @@ void Player::reset_state(const glm::vec3& spawn) {
     set_angular_velocity(glm::vec3(0.0f));
     set_global_position(spawn);
     target_offset = 0.0;
+    _target_after_tick = 0.0;
     _frame_synced = false;
     _air_time = 0.0;
     if (_mesh) _mesh->set_basis(glm::mat3(1.0f));
@@ -82,6 +83,7 @@ void Player::_physics_process(double delta) {
     _resync_frame(frame);
     _apply_drive(-frame.basis[2]);
     _apply_lateral(frame);
+    _target_after_tick = target_offset;
 
     glm::vec3 spin = angular_velocity();
     spin.y = 0.0f;
@@ -204,6 +206,7 @@ bool Player::throw_shield() {
     projectile.reset_physics_interpolation();
     projectile.setup(_forward(), track, static_cast<float>(target_offset));
     audio_manager().play_sfx("whoosh");
+    shield_thrown.emit(projectile);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 class MeshInstance3D;
 class Obstacle;
+class ShieldProjectile;
 
 // The ball: a rigid sphere that pushes itself along the current track frame toward its
 // speed cap and springs sideways toward its steering target. Nothing sets its position
@@ -52,6 +53,9 @@ public:
     // Wanted offset from the centre line along the current frame's +X, within
     // +-MAX_STEER_OFFSET.
     double target_offset = 0.0;
+    // The target as the ball left it after its last tick (its frame re-sync included),
+    // 0 after a reset: what changed it since came from outside the ball.
+    double target_after_tick() const { return _target_after_tick; }
 
     // Stops the ball at `spawn`, frozen, with every effect cleared.
     void reset_state(const glm::vec3& spawn);
@@ -72,12 +76,15 @@ public:
     void hit_booster();
     // Whether a shield was thrown.
     bool throw_shield();
+    // A shield has just been thrown and set flying.
+    Signal<ShieldProjectile&> shield_thrown;
     void clear_powerups();
     void _update_powerups(double delta);
 
     // --- State read by tests and the HUD.
     double air_time() const { return _air_time; }
     double sim_time() const { return _time; }
+    void set_sim_time(double time) { _time = time; }
     bool frame_synced() const { return _frame_synced; }
     // Emitted on a landing with its squash strength in [0.4, 1].
     Signal<double> landed;
@@ -104,6 +111,7 @@ private:
 
     TrackFrame _last_frame;
     bool _frame_synced = false;
+    double _target_after_tick = 0.0;
     double _air_time = 0.0;
     double _time = 0.0;
     MeshInstance3D* _mesh = nullptr;

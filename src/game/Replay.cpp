@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <span>
 #include <system_error>
 
 #include "engine/platform/Sha256.h"
+#include "game/GhostPath.h"
 #include "game/ReplayEventReader.h"
 
 namespace {
@@ -17,9 +17,9 @@ namespace {
 // version, so that any reader can tell a newer file or a cut one.
 constexpr std::size_t FIXED_HEADER = 4 + 2 + 4;
 constexpr std::size_t DIGEST_SIZE = 32;
-// Everything but the identity, the events and the fingerprints.
+// Everything but the identity, the events, the fingerprints and the path.
 constexpr std::size_t FIXED_FIELDS =
-    FIXED_HEADER + 1 + 8 + 1 + 4 + 8 + 8 + 8 + 9 * 4 + 4 + 4 + 4 + 4 + DIGEST_SIZE;
+    FIXED_HEADER + 1 + 8 + 1 + 4 + 8 + 8 + 8 + 9 * 4 + 4 + 4 + 4 + 4 + 4 + DIGEST_SIZE;
 
 // Little-endian fields of every width go through the unsigned type of their size.
 template <std::size_t SIZE>
@@ -126,14 +126,20 @@ std::optional<std::string> parse_body(std::string_view body, Replay& replay) {
         return "a run of no or too many ticks";
     std::string_view events;
     std::string_view fingerprints;
-    if (!in.get_bytes(events_size, events) || !in.get_bytes(replay.ticks, fingerprints)) {
+    std::uint32_t path_size = 0;
+    std::string_view path;
+    if (!in.get_bytes(events_size, events) || !in.get_bytes(replay.ticks, fingerprints) ||
+        !in.get(path_size) || !in.get_bytes(path_size, path) || in.position() != body.size()) {
         return "its sections do not fit its size";
     }
-    if (in.position() != body.size()) return "its sections do not fit its size";
     replay.events.assign(events.begin(), events.end());
     replay.fingerprints.assign(fingerprints.begin(), fingerprints.end());
+    replay.ghost_path.assign(path.begin(), path.end());
     const std::string stream = ReplayEventReader::check(replay.events, replay.ticks);
     if (!stream.empty()) return "its events hold " + stream;
+    if (!GhostPath::decode(replay.ghost_path, GhostPath::point_count(replay.ticks))) {
+        return "a path that does not decode";
+    }
     return std::nullopt;
 }
 
@@ -156,7 +162,8 @@ std::uint8_t Replay::position_fingerprint(float x, float y, float z) {
 std::string Replay::to_bytes() const {
     std::string out;
     const std::size_t identity_size = std::min<std::size_t>(build_identity.size(), 255);
-    const std::size_t size = FIXED_FIELDS + identity_size + events.size() + fingerprints.size();
+    const std::size_t size =
+        FIXED_FIELDS + identity_size + events.size() + fingerprints.size() + ghost_path.size();
     out.reserve(size);
     Writer put(out);
     put.put_bytes(MAGIC);
@@ -178,6 +185,8 @@ std::string Replay::to_bytes() const {
     put.put(static_cast<std::uint32_t>(events.size()));
     put.put_bytes({reinterpret_cast<const char*>(events.data()), events.size()});
     put.put_bytes({reinterpret_cast<const char*>(fingerprints.data()), fingerprints.size()});
+    put.put(static_cast<std::uint32_t>(ghost_path.size()));
+    put.put_bytes({reinterpret_cast<const char*>(ghost_path.data()), ghost_path.size()});
     put.put_bytes(raw_digest(out));
     return out;
 }

@@ -10,8 +10,8 @@
 
 // One recorded run: who simulated it, how it started, what the ball was steered to
 // and when shields were thrown, a fingerprint of the ball's position after every tick,
-// and how it ended. Its file form (docs/replays.md) is versioned and ends in a SHA-256
-// of everything before it.
+// a coarse path of it for a ghost, and how it ended. Its file form (docs/replays.md) is versioned
+// and ends in a SHA-256 of everything before it.
 class Replay {
 public:
     static constexpr std::uint16_t VERSION = 1;
@@ -55,6 +55,8 @@ public:
     std::vector<std::uint8_t> events;
     // One byte per tick (position_fingerprint of the ball after that tick).
     std::vector<std::uint8_t> fingerprints;
+    // The ball's path for a ghost (GhostPath), GhostPath::point_count(ticks) points.
+    std::vector<std::uint8_t> ghost_path;
 
     bool operator==(const Replay&) const = default;
 

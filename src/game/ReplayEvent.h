@@ -5,23 +5,25 @@
 // One thing a recorded run did at a tick (ticks count from 1, the run's first).
 struct ReplayEvent {
     enum class Kind : std::uint8_t {
-        // The steering target the ball read at this tick, in steps of STEERING_STEP.
-        STEER,
+        // The steering target the ball read at this tick: the target as the ball left
+        // it after the tick before, plus `steer`, bit for bit.
+        STEER_BY,
+        // The same, when no change adds up exactly: the target is `steer`.
+        STEER_TO,
         // A shield thrown before this tick, at the lateral offset it flew toward.
         THROW,
         // The oldest unarmed thrown shield armed before this tick.
         ARM,
     };
 
-    // One step of the steering grid, in world units.
-    static constexpr double STEERING_STEP = 1.0 / 2048.0;
-    // The largest steering value, in steps: the grid point nearest the limit within it.
-    static constexpr std::int32_t STEER_LIMIT = 11059;  // 5.3999 of MAX_STEER_OFFSET 5.4
+    // Every writer keeps the steering target within this (MAX_STEER_OFFSET).
+    static constexpr double STEER_LIMIT = 5.4;
 
-    Kind kind = Kind::STEER;
+    Kind kind = Kind::STEER_BY;
     std::uint32_t tick = 0;
-    std::int32_t steer = 0;     // STEER
+    double steer = 0.0;         // STEER_BY, STEER_TO
     float throw_offset = 0.0f;  // THROW
 
+    bool is_steering() const { return kind == Kind::STEER_BY || kind == Kind::STEER_TO; }
     bool operator==(const ReplayEvent&) const = default;
 };

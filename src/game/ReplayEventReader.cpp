@@ -2,9 +2,7 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
-
-#include "game/ReplayEncoding.h"
+#include <utility>
 
 using namespace replay_encoding;
 
@@ -16,7 +14,6 @@ constexpr float THROW_OFFSET_LIMIT = 5.5f;
 
 ReplayEventReader::ReplayEventReader(std::span<const std::uint8_t> bytes, std::uint32_t last_tick)
     : _bytes(bytes), _last_tick(last_tick) {
-    _event.tick = 0;
     advance();
 }
 
@@ -32,7 +29,7 @@ void ReplayEventReader::advance() {
     if (!_error.empty()) return;
     if (_repeats_left > 0) {
         --_repeats_left;
-        _has_event = _steer(_repeat_gap, _repeat_delta);
+        _has_event = _steer_by(_repeat_gap, _repeat_change);
         return;
     }
     if (_at >= _bytes.size()) return;
@@ -42,48 +39,77 @@ void ReplayEventReader::advance() {
 bool ReplayEventReader::_read_record() {
     std::uint64_t head = 0;
     if (!_read_varint(head)) return false;
-    if ((head & 1) == 0) return _steer(1, unzigzag(head >> 1));
-    const auto kind = static_cast<unsigned>((head >> 1) & 3);
+    const auto kind = static_cast<unsigned>(head & 7);
     const std::uint64_t argument = head >> 3;
-    if (kind == REPEAT) {
-        if (!_repeatable || argument == 0) return _fail("a repeat without a steering record");
-        _repeats_left = argument;
-        _repeatable = false;
-        advance();
-        return _has_event;
-    }
-    _repeatable = false;
-    if (kind == STEER_AFTER) {
-        std::uint64_t delta = 0;
-        if (!_read_varint(delta)) return false;
-        return _steer(argument, unzigzag(delta));
-    }
-    if (kind == THROW) {
-        if (_bytes.size() - _at < 4) return _fail("the stream ends inside a throw");
-        std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= static_cast<std::uint32_t>(_bytes[_at++]) << (8 * i);
-        _event.throw_offset = std::bit_cast<float>(bits);
-        if (!std::isfinite(_event.throw_offset) ||
-            std::abs(_event.throw_offset) > THROW_OFFSET_LIMIT) {
-            return _fail("a throw toward an offset off the track");
+    const bool repeatable = std::exchange(_repeatable, false);
+    std::uint64_t index = argument;
+    std::uint64_t bits = 0;
+    switch (kind) {
+        case BY_KNOWN_NEXT:
+            return _steer_by_known(1, index);
+        case BY_KNOWN:
+            return _read_varint(index) && _steer_by_known(argument, index);
+        case BY_NEAR: {
+            std::uint64_t difference = 0;
+            if (!_read_varint(index) || !_read_varint(difference)) return false;
+            if (index >= _known.count) return _fail("a change it does not know");
+            const std::uint64_t change = _known.changes[index] + unzigzag(difference);
+            // Bit patterns count within one sign; a difference that leaves it is no change.
+            if ((change >> 63) != (_known.changes[index] >> 63))
+                return _fail("a change it does not know");
+            _known.use(_known.count, change);
+            return _steer_by(argument, change);
         }
-        return _accept(ReplayEvent::Kind::THROW, argument);
+        case BY:
+            if (!_read_bits(8, bits)) return false;
+            _known.use(_known.count, bits);
+            return _steer_by(argument, bits);
+        case TO: {
+            if (!_read_bits(8, bits)) return false;
+            const double value = std::bit_cast<double>(bits);
+            if (!std::isfinite(value) || std::abs(value) > ReplayEvent::STEER_LIMIT) {
+                return _fail("a steering value beyond the track's limit");
+            }
+            _event.steer = value;
+            return _accept(ReplayEvent::Kind::STEER_TO, argument);
+        }
+        case REPEAT:
+            if (!repeatable || argument == 0) return _fail("a repeat without a change before it");
+            _repeats_left = argument;
+            advance();
+            return _has_event;
+        case THROW:
+            if (!_read_bits(4, bits)) return false;
+            _event.throw_offset = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+            if (!std::isfinite(_event.throw_offset) ||
+                std::abs(_event.throw_offset) > THROW_OFFSET_LIMIT) {
+                return _fail("a throw toward an offset off the track");
+            }
+            return _accept(ReplayEvent::Kind::THROW, argument);
+        default:
+            return _accept(ReplayEvent::Kind::ARM, argument);
     }
-    return _accept(ReplayEvent::Kind::ARM, argument);
 }
 
-bool ReplayEventReader::_steer(std::uint64_t gap, std::int64_t delta) {
-    constexpr std::int64_t LIMIT = ReplayEvent::STEER_LIMIT;
-    // Checked before adding, so no sum can overflow.
-    if (delta < -2 * LIMIT || delta > 2 * LIMIT || std::abs(_event.steer + delta) > LIMIT) {
-        return _fail("a steering value beyond the track's limit");
+bool ReplayEventReader::_steer_by_known(std::uint64_t gap, std::uint64_t index) {
+    if (index >= _known.count) return _fail("a change it does not know");
+    const std::uint64_t change = _known.changes[index];
+    _known.use(index, change);
+    return _steer_by(gap, change);
+}
+
+bool ReplayEventReader::_steer_by(std::uint64_t gap, std::uint64_t change) {
+    // No change within the track moves the target further than across it.
+    const double value = std::bit_cast<double>(change);
+    if (!std::isfinite(value) || std::abs(value) > 2 * ReplayEvent::STEER_LIMIT) {
+        return _fail("a steering change beyond the track's width");
     }
-    _event.steer = static_cast<std::int32_t>(_event.steer + delta);
-    _repeat_gap = gap;
-    _repeat_delta = delta;
+    _event.steer = value;
+    if (!_accept(ReplayEvent::Kind::STEER_BY, gap)) return false;
     _repeatable = true;
-    return _accept(ReplayEvent::Kind::STEER, gap);
+    _repeat_gap = gap;
+    _repeat_change = change;
+    return true;
 }
 
 bool ReplayEventReader::_accept(ReplayEvent::Kind kind, std::uint64_t gap) {
@@ -93,7 +119,19 @@ bool ReplayEventReader::_accept(ReplayEvent::Kind kind, std::uint64_t gap) {
     _event.kind = kind;
     if (_event.tick == 0) return _fail("an event before the run's first tick");
     if (_steered_this_tick) return _fail("an event after the steering value of its tick");
-    if (kind == ReplayEvent::Kind::STEER) _steered_this_tick = true;
+    if (kind == ReplayEvent::Kind::STEER_BY || kind == ReplayEvent::Kind::STEER_TO) {
+        _steered_this_tick = true;
+    }
+    return true;
+}
+
+bool ReplayEventReader::_read_bits(int bytes, std::uint64_t& bits) {
+    if (_bytes.size() - _at < static_cast<std::size_t>(bytes)) {
+        return _fail("the stream ends inside a record");
+    }
+    bits = 0;
+    for (int i = 0; i < bytes; ++i)
+        bits |= static_cast<std::uint64_t>(_bytes[_at++]) << (8 * i);
     return true;
 }
 

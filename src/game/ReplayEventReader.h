@@ -4,12 +4,14 @@
 #include <span>
 #include <string>
 
+#include "game/ReplayEncoding.h"
 #include "game/ReplayEvent.h"
 
 // Decodes the event stream of a replay file, one event at a time, with the stream's
 // rules checked as it goes: ticks from 1 to the run's last and never decreasing, at
-// most one steering value per tick and after the tick's other events, steering within
-// the grid's limit, finite throw offsets. The bytes must outlive the reader.
+// most one steering value per tick and after the tick's other events, steering values
+// and changes finite and within the track, finite throw offsets on the track. The bytes must
+// outlive the reader.
 class ReplayEventReader {
 public:
     ReplayEventReader(std::span<const std::uint8_t> bytes, std::uint32_t last_tick);
@@ -27,8 +29,10 @@ public:
 
 private:
     bool _read_varint(std::uint64_t& value);
+    bool _read_bits(int bytes, std::uint64_t& bits);
     bool _read_record();
-    bool _steer(std::uint64_t gap, std::int64_t delta);
+    bool _steer_by_known(std::uint64_t gap, std::uint64_t index);
+    bool _steer_by(std::uint64_t gap, std::uint64_t change);
     bool _accept(ReplayEvent::Kind kind, std::uint64_t gap);
     bool _fail(const char* why);
 
@@ -38,10 +42,11 @@ private:
     ReplayEvent _event;
     bool _has_event = false;
     bool _steered_this_tick = false;
-    // The last steering record, for a repeat that directly follows it.
+    replay_encoding::KnownChanges _known;
+    // The last change record, for a repeat that directly follows it.
     bool _repeatable = false;
     std::uint64_t _repeat_gap = 0;
-    std::int64_t _repeat_delta = 0;
+    std::uint64_t _repeat_change = 0;
     std::uint64_t _repeats_left = 0;
     std::string _error;
 };

@@ -59,7 +59,7 @@ void ShieldProjectile::_enter_tree() {
     // The arming timer runs on through a pause.
     _arm_timer = tree()->create_timer(ARM_DELAY, true, [this] {
         _arm_timer = 0;
-        _arm();
+        arm();
     });
 }
 
@@ -78,10 +78,16 @@ void ShieldProjectile::setup(const glm::vec3& direction, TrackGenerator* track,
     _lateral_offset = lateral_offset;
 }
 
-void ShieldProjectile::_arm() {
-    if (!_alive) return;
+void ShieldProjectile::hold_arming() {
+    if (_arm_timer != 0) tree()->cancel_timer(_arm_timer);
+    _arm_timer = 0;
+}
+
+void ShieldProjectile::arm() {
+    if (!_alive || _armed) return;
     _armed = true;
     set_collision_mask(EVERY_LAYER);
+    became_armed.emit();
 }
 
 void ShieldProjectile::_physics_process(double delta) {

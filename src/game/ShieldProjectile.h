@@ -37,6 +37,12 @@ public:
 
     bool armed() const { return _armed; }
     bool alive() const { return _alive; }
+    float lateral_offset() const { return _lateral_offset; }
+    // Its own timer arms the shield ARM_DELAY after the throw; a replay stops that and
+    // arms it on the tick the recording says.
+    void hold_arming();
+    void arm();
+    Signal<> became_armed;
     const Material& material() const { return *_mat; }
     const MeshInstance3D& visual() const { return *_mi; }
 
@@ -46,7 +52,6 @@ protected:
     void _physics_process(double delta) override;
 
 private:
-    void _arm();
     void _fly(double delta);
     void _fade();
     void _on_body_entered(PhysicsBody& body);

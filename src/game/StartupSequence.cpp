@@ -95,7 +95,7 @@ Task<> StartupSequence::_run_loading() {
     co_await tree.wait(LINGER_SECONDS);
     _game._ui_layer->free_child(*_loading);
     _loading = nullptr;
-    _game.go_to_menu();
+    _game._after_startup();
 }
 
 Task<> StartupSequence::_wait_online() {

@@ -87,6 +87,10 @@ void Global::_read_fields(const ConfigFile& file) {
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
+    // Files from before the daily track have neither key: no daily best yet.
+    daily_best_date = read_int(file, PROGRESS, "daily_best_date", 0);
+    daily_best_score = daily_best_date ? read_int(file, PROGRESS, "daily_best_score", 0) : 0;
+    ghost_in_endless = file.get_bool(SETTINGS, "ghost", false);
 }
 
 bool Global::save_game() {
@@ -101,6 +105,15 @@ bool Global::save_game() {
         file.set_text(SETTINGS, "control_mode", control_mode);
         file.set_real(SETTINGS, "drag_sensitivity", drag_sensitivity);
         file.set_real(SETTINGS, "gyro_sensitivity", gyro_sensitivity);
+        if (daily_best_date != 0) {
+            file.set_int(PROGRESS, "daily_best_date", daily_best_date);
+            file.set_int(PROGRESS, "daily_best_score", daily_best_score);
+        }
+        if (ghost_in_endless) {
+            file.set_bool(SETTINGS, "ghost", true);
+        } else {
+            file.erase_key(SETTINGS, "ghost");
+        }
     });
 }
 

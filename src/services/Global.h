@@ -49,17 +49,25 @@ public:
     std::string control_mode = "drag";  // "drag" or "gyro"
     double drag_sensitivity = 1.0;
     double gyro_sensitivity = 1.0;
+    // The best score on a day's daily track, and that day as YYYYMMDD (0: none yet).
+    int daily_best_date = 0;
+    int daily_best_score = 0;
+    // Endless runs race the ghost of the best endless run, on its track.
+    bool ghost_in_endless = false;
 
     // Once, at start-up. A missing or invalid file, or an empty or "test" name, gives a
     // fresh name and an immediate save. A file that is there but could not be read
     // gives the defaults in memory, and this run never writes over it.
     void load_game();
-    // Writes the ten progress and settings keys, leaving every other section and key of
-    // the file as it was. False when the file could not be written; the fields keep
+    // Writes the ten progress and settings keys, the daily best once there is one and
+    // the ghost setting while it is on, leaving every other section and key of the file
+    // as it was. False when the file could not be written; the fields keep
     // their values and the next call writes the whole state again.
     bool save_game();
     // "u", 0-99, then the local date and time as YYYYMMDDhhmmss: 16 or 17 characters.
     std::string _generate_username();
+    // Instead of load_game: the defaults in memory, and no save ever reaches the disk.
+    void play_on_defaults() { _file_held = true; }
     // Adds a run's coins to the purse, which stops at the largest int.
     void bank_coins(int amount);
 

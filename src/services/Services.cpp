@@ -19,13 +19,18 @@ Services::Services(const ServiceContext& context) {
     assert(instance == nullptr && "one Services at a time");
     instance = this;
     // Global starts first: the services after it read its fields while they start.
-    _global = std::make_unique<Global>(Global::default_save_path());
-    _global->load_game();
+    if (context.sandboxed) {
+        _global = std::make_unique<Global>(std::filesystem::path());
+        _global->play_on_defaults();
+    } else {
+        _global = std::make_unique<Global>(Global::default_save_path());
+        _global->load_game();
+    }
     SystemInfo system = SystemInfo::query();
     system.gpu_name = context.gpu_name;
     _server_manager = std::make_unique<ServerManager>(*_global, std::make_unique<CredentialStore>(),
                                                       std::move(system));
-    _server_manager->start();
+    if (!context.sandboxed) _server_manager->start();
     _audio_manager = std::make_unique<AudioManager>(context.tree, *_global, context.headless);
     _skin_manager =
         std::make_unique<SkinManager>(*_global, [this]() -> SignalBus& { return *_signal_bus; });

@@ -23,6 +23,9 @@ struct ServiceContext {
     std::string api_ca_file = {};
     // How long one request may take; 0 means the client's own API::TIMEOUT_SECONDS.
     double api_timeout_seconds = 0.0;
+    // Leaves no trace on the machine: the save file is neither read nor written and no
+    // credential or device id is looked up, as when a recorded run is re-simulated.
+    bool sandboxed = false;
 };
 
 // The six global services: created in this order before the main scene, destroyed

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GhostPath.h"
 #include "support/FailingFileWriter.h"
 #include "support/FileUtil.h"
 #include "support/TempDir.h"
@@ -22,6 +23,9 @@ Replay run(std::uint32_t score, std::uint32_t daily_date = 0, std::string_view b
     replay.ticks = 2;
     replay.score = score;
     replay.fingerprints = {1, 2};
+    GhostPath path;
+    path.add({0.0f, 0.6f, 0.0f});
+    replay.ghost_path = path.bytes();
     return replay;
 }
 

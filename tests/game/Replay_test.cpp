@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "game/GhostPath.h"
 #include "game/ReplayEventWriter.h"
 #include "support/FileUtil.h"
 #include "support/TempDir.h"
@@ -30,14 +31,23 @@ Replay sample_replay() {
     replay.score = 57;
     replay.coins = 6;
     ReplayEventWriter events(256);
-    for (std::uint32_t tick = 20; tick < 40; ++tick)
-        events.steer(tick, static_cast<std::int32_t>(tick - 19) * 239);
+    double target = 0.0;
+    for (std::uint32_t tick = 20; tick < 40; ++tick) {  // a key held for a third of a second
+        events.steer(tick, target, target + 7.0 / 60.0);
+        target += 7.0 / 60.0;
+    }
     events.throw_shield(120, 2.2f);
     events.arm(130);
-    events.steer(250, -4000);
+    events.steer(250, target, -1.953125);
     replay.events = events.finish();
-    for (std::uint32_t tick = 1; tick <= replay.ticks; ++tick)
-        replay.fingerprints.push_back(Replay::position_fingerprint(0.0f, 0.6f, -0.2f * tick));
+    GhostPath path;
+    for (std::uint32_t tick = 1; tick <= replay.ticks; ++tick) {
+        const glm::vec3 position(0.0f, 0.6f, -0.2f * tick);
+        replay.fingerprints.push_back(
+            Replay::position_fingerprint(position.x, position.y, position.z));
+        if (tick % GhostPath::INTERVAL == 0 || tick == 1) path.add(position);
+    }
+    replay.ghost_path = path.bytes();
     return replay;
 }
 
@@ -141,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                         // The score sits 12 bytes before the events; flip one of its bits.
                         const std::string bytes = sample_bytes();
                         const Replay replay = sample_replay();
-                        const std::size_t at = bytes.size() - 32 - replay.fingerprints.size() -
-                                               replay.events.size() - 12;
+                        const std::size_t at = bytes.size() - 32 - replay.ghost_path.size() - 4 -
+                                               replay.fingerprints.size() - replay.events.size() -
+                                               12;
                         return flipped(bytes, at);
                     },
                     Replay::Refusal::WRONG_CHECKSUM, "changed or damaged"},
@@ -173,11 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         Replay replay = sample_replay();
                         ReplayEventWriter events(16);
-                        events.steer(5, 20000);
+                        events.steer(5, 0.0, 20000.0);
                         replay.events = events.finish();
                         return replay.to_bytes();
                     },
-                    Replay::Refusal::MALFORMED, "beyond the track's limit"},
+                    Replay::Refusal::MALFORMED, "beyond the track's"},
         RefusalCase{"SignedButAFingerprintShort",
                     [] {
                         Replay replay = sample_replay();
@@ -185,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return replay.to_bytes();
                     },
                     Replay::Refusal::MALFORMED, "sections do not fit"},
+        RefusalCase{"SignedButThePathOnePointShort",
+                    [] {
+                        Replay replay = sample_replay();
+                        replay.ghost_path.resize(replay.ghost_path.size() - 3);
+                        return replay.to_bytes();
+                    },
+                    Replay::Refusal::MALFORMED, "a path that does not decode"},
         RefusalCase{"SignedButADailyRunWithoutADate",
                     [] {
                         Replay replay = sample_replay();

@@ -15,9 +15,9 @@ std::int64_t Random::randi_range(std::int64_t from, std::int64_t to) {
     const std::uint64_t span = static_cast<std::uint64_t>(to - from) + 1;
     // Reject the top sliver so every value is equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-    std::uint64_t draw = _engine();
+    std::uint64_t draw = next_u64();
     while (draw >= limit)
-        draw = _engine();
+        draw = next_u64();
     return from + static_cast<std::int64_t>(draw % span);
 }
 

@@ -74,7 +74,7 @@ bool SceneTree::_input_node(Node& node, bool parent_always, InputEvent& event) {
 }
 
 int SceneTree::advance_ticks(double elapsed_seconds) {
-    _accumulator += elapsed_seconds;
+    _accumulator += elapsed_seconds * _tick_scale;
     int ticks = 0;
     while (_accumulator >= TICK_SECONDS && ticks < MAX_TICKS_PER_FRAME) {
         _accumulator -= TICK_SECONDS;

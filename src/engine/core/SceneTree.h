@@ -51,8 +51,13 @@ public:
     // then to unhandled-input hooks, last child first, until one marks it handled.
     // While paused only nodes that always run receive it.
     void dispatch_input(InputEvent& event);
-    // Adds real elapsed time and runs as many whole ticks as it holds.
+    // Adds real elapsed time, times the tick scale, and runs as many whole ticks as it
+    // holds.
     int advance_ticks(double elapsed_seconds);
+    // How fast simulated time runs against real time: 2 plays twice as fast. Timers,
+    // tweens and frames keep real time.
+    double tick_scale() const { return _tick_scale; }
+    void set_tick_scale(double scale) { _tick_scale = scale; }
     // One fixed tick: snapshot for interpolation, every node's tick hook in tree order,
     // then the physics step (which dispatches contact reports and applies queued
     // collision changes).
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<Node> _root;
     bool _paused = false;
     double _accumulator = 0.0;
+    double _tick_scale = 1.0;
     std::uint64_t _ticks_run = 0;
     std::uint64_t _frames_run = 0;
     FrameRate _frame_rate;

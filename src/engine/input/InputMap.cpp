@@ -34,6 +34,9 @@ InputMap InputMap::project_defaults() {
     map.action_add_joypad_button("throw_shield", SDL_CONTROLLER_BUTTON_A);
     map.action_add_physical_key("toggle_fullscreen", SDL_SCANCODE_F11);
     map.action_add_physical_key("screenshot", SDL_SCANCODE_F12);
+    // Watching a replay: normal speed or twice as fast.
+    map.action_add_physical_key("replay_speed", SDL_SCANCODE_F);
+    map.action_add_joypad_button("replay_speed", SDL_CONTROLLER_BUTTON_Y);
     return map;
 }
 
