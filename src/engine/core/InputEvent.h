@@ -8,6 +8,7 @@ public:
         KEY,
         MOUSE_BUTTON,
         MOUSE_MOTION,
+        MOUSE_WHEEL,
         SCREEN_TOUCH,
         SCREEN_DRAG,
         JOYPAD_BUTTON,

@@ -12,6 +12,7 @@
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
+#include "engine/input/InputEventMouseWheel.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
 
@@ -102,6 +103,14 @@ bool SdlInput::handle_event(const SDL_Event& event) {
             InputEventMouseMotion motion(_window_to_view(event.motion.x, event.motion.y), relative,
                                          event.motion.which == SDL_TOUCH_MOUSEID);
             _tree.dispatch_input(motion);
+            return false;
+        }
+        case SDL_MOUSEWHEEL: {
+            const float notches =
+                event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            InputEventMouseWheel wheel(_window_to_view(event.wheel.mouseX, event.wheel.mouseY),
+                                       notches);
+            _tree.dispatch_input(wheel);
             return false;
         }
         case SDL_FINGERDOWN:

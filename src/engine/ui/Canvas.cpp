@@ -16,6 +16,45 @@ namespace {
 // Pixels of soft edge outside a box, so its anti-aliased rim is not cut off.
 constexpr float EDGE = 1.0f;
 
+Rect2 intersection(const Rect2& a, const Rect2& b) {
+    const glm::vec2 low = glm::max(a.position, b.position);
+    const glm::vec2 high = glm::max(glm::min(a.end(), b.end()), low);
+    return {low, high - low};
+}
+
+// Cuts a quad to `clip`, its local coordinates with it; false when nothing is left. An
+// upright quad's local coordinates run along its edges, so the cut edges take the
+// values in between; a turned one (a slanted line) is kept whole or dropped.
+bool clip_quad(const Rect2& clip, const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
+               glm::vec2 (&clipped)[4], glm::vec2 (&clipped_local)[4]) {
+    glm::vec2 low = corners[0], high = corners[0];
+    for (const glm::vec2& corner : corners) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    const Rect2 inside = intersection(clip, {low, high - low});
+    if (inside.size.x <= 0.0f || inside.size.y <= 0.0f) return false;
+    const bool upright = corners[0].y == corners[1].y && corners[0].x == corners[3].x;
+    const bool whole = inside.position == low && inside.end() == high;
+    if (!upright && !whole) return false;
+    if (whole) {
+        std::copy(std::begin(corners), std::end(corners), clipped);
+        std::copy(std::begin(local), std::end(local), clipped_local);
+        return true;
+    }
+    const glm::vec2 from = inside.position, to = inside.end();
+    const auto local_at = [&](glm::vec2 point) {
+        const glm::vec2 share = (point - corners[0]) / (corners[2] - corners[0]);
+        return local[0] + share * (local[2] - local[0]);
+    };
+    const glm::vec2 cut[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
+    for (int i = 0; i < 4; ++i) {
+        clipped[i] = cut[i];
+        clipped_local[i] = local_at(cut[i]);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Canvas::begin(glm::vec2 frame_size) {
@@ -25,6 +64,7 @@ void Canvas::begin(glm::vec2 frame_size) {
     _scale = 1.0f;
     _origin = glm::vec2(0.0f);
     _modulate = glm::vec4(1.0f);
+    _clip.reset();
 }
 
 void Canvas::draw_tree(Node& root) {
@@ -55,8 +95,14 @@ void Canvas::_walk(Node& node, float scale, const glm::vec4& modulate, const Rec
     set_transform(scale, rect.position * scale);
     set_modulate(inherited * control->self_modulate);
     control->_draw(*this, rect.size);
+    const std::optional<Rect2> outer_clip = _clip;
+    if (control->_clips_contents()) {
+        const Rect2 frame{rect.position * scale, rect.size * scale};
+        _clip = outer_clip ? intersection(*outer_clip, frame) : frame;
+    }
     for (std::size_t i = 0; i < node.child_count(); ++i)
         _walk(*node.child(i), scale, inherited, &rect);
+    _clip = outer_clip;
 }
 
 void Canvas::set_transform(float scale, glm::vec2 origin) {
@@ -68,6 +114,21 @@ void Canvas::_quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
                    const glm::vec4& color, const glm::vec4& color2, const glm::vec4& shape,
                    const glm::vec4& inner, Kind kind, const std::shared_ptr<Texture>& texture,
                    const std::shared_ptr<CanvasMaterial>& material) {
+    if (!_clip) {
+        _append_quad(corners, local, color, color2, shape, inner, kind, texture, material);
+        return;
+    }
+    glm::vec2 cut[4];
+    glm::vec2 cut_local[4];
+    if (clip_quad(*_clip, corners, local, cut, cut_local))
+        _append_quad(cut, cut_local, color, color2, shape, inner, kind, texture, material);
+}
+
+void Canvas::_append_quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
+                          const glm::vec4& color, const glm::vec4& color2, const glm::vec4& shape,
+                          const glm::vec4& inner, Kind kind,
+                          const std::shared_ptr<Texture>& texture,
+                          const std::shared_ptr<CanvasMaterial>& material) {
     const bool joins = !_batches.empty() && _batches.back().kind == kind &&
                        _batches.back().texture == texture && _batches.back().material == material;
     if (!joins) {

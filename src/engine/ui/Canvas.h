@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/Rect2.h"
@@ -92,6 +93,10 @@ private:
                const glm::vec4& color2, const glm::vec4& shape, const glm::vec4& inner, Kind kind,
                const std::shared_ptr<Texture>& texture = nullptr,
                const std::shared_ptr<CanvasMaterial>& material = nullptr);
+    void _append_quad(const glm::vec2 (&corners)[4], const glm::vec2 (&local)[4],
+                      const glm::vec4& color, const glm::vec4& color2, const glm::vec4& shape,
+                      const glm::vec4& inner, Kind kind, const std::shared_ptr<Texture>& texture,
+                      const std::shared_ptr<CanvasMaterial>& material);
     // A quad over `frame_rect` grown by `grow` pixels, with `local` the offset from its
     // centre.
     void _centred_quad(const Rect2& frame_rect, float grow, const glm::vec4& color,
@@ -103,6 +108,8 @@ private:
     float _scale = 1.0f;
     glm::vec2 _origin{0.0f};
     glm::vec4 _modulate{1.0f};
+    // Frame pixels outside it are not drawn, while a control that clips is walked.
+    std::optional<Rect2> _clip;
     std::vector<Vertex> _vertices;
     std::vector<Batch> _batches;
 };

@@ -137,6 +137,8 @@ protected:
     virtual void _sort_children(glm::vec2 /*size*/) {}
     // The control was shown or hidden (by its own visibility, not a parent's).
     virtual void _visibility_changed() {}
+    // Its children are drawn, and heard by the pointer, only inside its rectangle.
+    virtual bool _clips_contents() const { return false; }
     // Places `child` at `rect` (in this control's coordinates), as its size flags say.
     static void fit_child_in_rect(Control& child, const Rect2& rect) {
         place_child(child, rect, child.size_flags_horizontal, child.size_flags_vertical);

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
+#include "engine/input/InputEventMouseWheel.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
 #include "engine/ui/CanvasLayer.h"
@@ -16,7 +17,7 @@ namespace {
 struct Pointer {
     glm::vec2* position;  // in the event, so delivery can restate it in UI pixels
     int finger;           // -1 for the mouse
-    enum class Phase { PRESS, MOVE, RELEASE } phase;
+    enum class Phase { PRESS, MOVE, RELEASE, WHEEL } phase;
 };
 
 std::optional<Pointer> pointer_of(InputEvent& event) {
@@ -26,6 +27,9 @@ std::optional<Pointer> pointer_of(InputEvent& event) {
     }
     if (auto* motion = event.as<InputEventMouseMotion>()) {
         return Pointer{&motion->position, -1, Phase::MOVE};
+    }
+    if (auto* wheel = event.as<InputEventMouseWheel>()) {
+        return Pointer{&wheel->position, -1, Phase::WHEEL};
     }
     if (auto* touch = event.as<InputEventScreenTouch>()) {
         return Pointer{&touch->position, touch->index,
@@ -91,6 +95,8 @@ bool Gui::route(InputEvent& event) {
     const bool finger = pointer->finger >= 0;
     if (finger && static_cast<std::size_t>(pointer->finger) >= MAX_FINGERS) return false;
     Capture& capture = finger ? _finger_capture[pointer->finger] : _mouse_capture;
+    // A turn of the wheel goes where the pointer is, whatever a press holds.
+    if (pointer->phase == Pointer::Phase::WHEEL) return _deliver(control_at(position), event);
 
     // A press always picks afresh and captures the pointer until its release.
     if (pointer->phase == Pointer::Phase::PRESS) {
@@ -145,6 +151,8 @@ Control* Gui::_pick(Node& node, const glm::vec2& position) const {
     }
     auto* control = dynamic_cast<Control*>(&node);
     if (control && !control->visible()) return nullptr;
+    // What a control cuts off cannot be pressed either.
+    if (control && control->_clips_contents() && !control->has_point(local)) return nullptr;
     // Children lie over their parent, later children over earlier ones.
     for (std::size_t i = node.child_count(); i-- > 0;) {
         if (Control* hit = _pick(*node.child(i), local)) return hit;

@@ -19,6 +19,7 @@
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
+#include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 
@@ -338,6 +339,9 @@ const Kind* find_kind(const std::string& type) {
         {"VBoxContainer", kind<VBoxContainer>(read_box)},
         {"HBoxContainer", kind<HBoxContainer>(read_box)},
         {"CenterContainer", kind<CenterContainer>([](Entry&, CenterContainer&) {})},
+        {"ScrollContainer", kind<ScrollContainer>([](Entry& e, ScrollContainer& s) {
+             e.number("view_reserve", s.view_reserve);
+         })},
         {"MarginContainer", kind<MarginContainer>([](Entry& e, MarginContainer& m) {
              Sides sides;
              if (e.take("margins")) {

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "engine/ui/LayoutWidgets.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/VBoxContainer.h"
 #include "game/ui/UITheme.h"
@@ -108,11 +109,25 @@ void MainMenu::_connect_buttons() {
         }));
     };
     connect(_start_button, [this] { start_pressed.emit(); });
-    connect(_shop_button, [this] { _show_shop(); });
-    connect(_settings_button, [this] { _show_settings(); });
+    // A panel opened from the menu starts at its top; one rebuilt by its own rows keeps
+    // its place.
+    connect(_shop_button, [this] {
+        _scroll_to_top();
+        _show_shop();
+    });
+    connect(_settings_button, [this] {
+        _scroll_to_top();
+        _show_settings();
+    });
     connect(_back_button, [this] {
         if (_overlay) _overlay->hide();
     });
+}
+
+void MainMenu::_scroll_to_top() {
+    if (!_overlay_list) return;
+    if (auto* scroll = dynamic_cast<ScrollContainer*>(_overlay_list->parent()))
+        scroll->set_scroll(0.0f);
 }
 
 void MainMenu::_visibility_changed() {
@@ -173,6 +188,8 @@ void MainMenu::_add_shop_row(const Skin& skin) {
     swatch.style_override = swatch_box(skin.color);
     swatch.custom_minimum_size = SWATCH_SIZE;
     swatch.size_flags_vertical = SIZE_SHRINK_CENTER;
+    // A drag that starts on it scrolls the list.
+    swatch.mouse_filter = MouseFilter::PASS;
 
     auto& name = row->create_child<Label>("Name", skin.name);
     name.size_flags_horizontal = SIZE_FILL | SIZE_EXPAND;

@@ -55,6 +55,8 @@ protected:
 private:
     void _connect_buttons();
     void _refresh_record();
+    // When the list scrolls (the layout may put it in a scroll container).
+    void _scroll_to_top();
     // Frees the rows of the last panel, sets the title and the body, shows the overlay.
     void _open_panel(std::string_view title, std::string_view body);
     // Dropped when the layout has no list.

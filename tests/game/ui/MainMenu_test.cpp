@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/assets/AssetRoot.h"
+#include "engine/input/InputEventMouseWheel.h"
 #include "engine/platform/ConfigFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HSlider.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "game/GameManager.h"
 #include "services/Global.h"
@@ -355,3 +357,26 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/ui/MainMenu.json: widget \"OverlayList\" (by unique name) is missing"},
         MenuLayoutCase{"Record", "\"name\": \"Record\"", ""}),
     CaseName());
+
+TEST_F(MenuFixture, OnALandscapeViewTheShopScrollsAndARebuildKeepsItsPlace) {
+    scene.tree.input().set_view_size({1280.0f, 720.0f});
+    global().coins = 2000;
+    click(*menu.shop_button());
+    auto* scroll = dynamic_cast<ScrollContainer*>(menu.overlay_list()->parent());
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->max_scroll(), 0.0f) << "twelve rows do not fit 720 pixels";
+    const Rect2 list = scroll->get_global_rect();
+    InputEventMouseWheel down(list.position + list.size * 0.5f, -100.0f);
+    scene.tree.dispatch_input(down);
+    scene.run_frame();
+    ASSERT_EQ(scroll->scroll(), scroll->max_scroll());
+
+    // The last skin, now in view, is bought where it stands.
+    click(shop_button_of("purple"));
+    EXPECT_EQ(global().active_skin, "purple");
+    EXPECT_EQ(scroll->scroll(), scroll->max_scroll());
+
+    click(*menu.back_button());
+    click(*menu.shop_button());
+    EXPECT_EQ(scroll->scroll(), 0.0f) << "opened from the menu, the shop starts at its top";
+}

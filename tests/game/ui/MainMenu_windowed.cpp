@@ -1,0 +1,131 @@
+// The main menu with its shop and settings drawn over the game in a real window, at a
+// landscape desktop size and a portrait phone size. The images go to
+// build/test-output/.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Runtime.h"
+#include "engine/input/InputEventMouseWheel.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasLayer.h"
+#include "engine/ui/ScrollContainer.h"
+#include "engine/ui/VBoxContainer.h"
+#include "game/GameManager.h"
+#include "game/ui/MainMenu.h"
+#include "services/Global.h"
+#include "services/Services.h"
+#include "services/SkinManager.h"
+#include "support/CaseName.h"
+#include "support/HeadlessScene.h"
+#include "support/UiWindow.h"
+
+namespace {
+
+struct Shape : NamedCase<Shape> {
+    glm::ivec2 size;
+};
+
+class MenuScreens : public ::testing::TestWithParam<Shape> {
+protected:
+    TempDir data_home;
+    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
+    std::unique_ptr<Runtime> runtime;
+    GameManager* game = nullptr;
+    MainMenu* menu = nullptr;
+
+    void SetUp() override {
+        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
+        options.window_options.size = GetParam().size;
+        options.window_options.resizable = false;
+        options.window_options.vsync = false;
+        std::string error;
+        runtime = Runtime::create(options, error);
+        ASSERT_TRUE(runtime) << error;
+        game = &runtime->root().add_child(std::make_unique<GameManager>(
+            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
+        global().high_score = 1234;
+        global().coins = 300;
+        game->go_to_menu();
+        menu = game->main_menu;
+    }
+    Image frames(int count) {
+        for (int i = 0; i < count; ++i)
+            runtime->run_iteration();
+        return runtime->renderer().capture().value_or(Image{});
+    }
+    std::string shot(const char* screen) const {
+        return std::string(screen) + "_" + std::to_string(GetParam().size.x) + "x" +
+               std::to_string(GetParam().size.y);
+    }
+    Rect2 view() const { return {{0.0f, 0.0f}, game->_ui_layer->size()}; }
+    static bool inside(const Rect2& outer, const Rect2& inner) {
+        return inner.position.x >= outer.position.x && inner.position.y >= outer.position.y &&
+               inner.end().x <= outer.end().x + 0.5f && inner.end().y <= outer.end().y + 0.5f;
+    }
+    const Control& panel() const { return *menu->get_node_as<Control>("Overlay/Center/Panel"); }
+    ScrollContainer& scroll() const {
+        return *dynamic_cast<ScrollContainer*>(menu->overlay_list()->parent());
+    }
+    // Turns the wheel over the list until it is at its end, as far as it goes.
+    void wheel_to_the_end() {
+        const Rect2 list = scroll().get_global_rect();
+        const glm::vec2 at = (list.position + list.size * 0.5f) * game->_ui_layer->scale();
+        for (int i = 0; i < 40; ++i) {
+            InputEventMouseWheel notch(at, -1.0f);
+            runtime->tree().dispatch_input(notch);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_P(MenuScreens, TheMenuTheShopAndTheSettingsFitTheView) {
+    UiWindow::save(frames(6), shot("menu"));
+    ASSERT_NE(menu->start_button(), nullptr);
+    EXPECT_TRUE(inside(view(), menu->start_button()->get_global_rect()));
+    EXPECT_TRUE(inside(view(), menu->settings_button()->get_global_rect()));
+
+    menu->_show_shop();
+    UiWindow::save(frames(4), shot("shop"));
+    EXPECT_TRUE(inside(view(), panel().get_global_rect()));
+    EXPECT_TRUE(inside(view(), menu->back_button()->get_global_rect()));
+    // Every row is there, and scrolled to it, the last one shows inside the list.
+    wheel_to_the_end();
+    UiWindow::save(frames(2), shot("shop_end"));
+    const Control* last = dynamic_cast<Control*>(
+        menu->overlay_list()->child(menu->overlay_list()->child_count() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(inside(scroll().get_global_rect(), last->get_global_rect()));
+
+    menu->_show_settings();
+    UiWindow::save(frames(4), shot("settings"));
+    EXPECT_TRUE(inside(view(), panel().get_global_rect()));
+    EXPECT_EQ(scroll().max_scroll(), 0.0f) << "the settings fit without scrolling";
+}
+
+TEST(MenuScreensPortrait, TheTwelveShopRowsShowWithoutScrolling) {
+    TempDir data_home;
+    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
+    RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
+    options.window_options.size = {1080, 1920};
+    options.window_options.resizable = false;
+    std::string error;
+    auto runtime = Runtime::create(options, error);
+    ASSERT_TRUE(runtime) << error;
+    auto& game = runtime->root().add_child(std::make_unique<GameManager>());
+    game.go_to_menu();
+    game.main_menu->_show_shop();
+    for (int i = 0; i < 3; ++i)
+        runtime->run_iteration();
+    const auto* scroll = dynamic_cast<ScrollContainer*>(game.main_menu->overlay_list()->parent());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->max_scroll(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
+                         ::testing::Values(Shape{"Landscape1280x720", {1280, 720}},
+                                           Shape{"Portrait1080x1920", {1080, 1920}}),
+                         CaseName());
