@@ -57,6 +57,8 @@ StartupSequence::StartupSequence(GameManager& game, bool report)
     _run.start();
 }
 
+StartupSequence::~StartupSequence() = default;
+
 Task<> StartupSequence::_after_first_frame() {
     co_await _game.tree()->frame_drawn();
     _game.camera.current = true;
@@ -64,8 +66,6 @@ Task<> StartupSequence::_after_first_frame() {
     std::printf("[startup] first frame drawn\n");
     std::fflush(stdout);
 }
-
-StartupSequence::~StartupSequence() = default;
 
 void StartupSequence::_set_progress(double frac, std::string_view status) {
     // The backend's part may end after the screen is gone.

@@ -38,8 +38,6 @@ public:
     LoadingScreen* loading() const { return _loading; }
     // The menu has opened.
     bool finished() const { return _run.done(); }
-    // Sign-in and record sync have ended (they may end after the menu opened).
-    bool online_done() const { return _online.done(); }
 
     Task<> _run_loading();
     // A holder in front of the camera with one fitted copy of every loaded model.

@@ -45,9 +45,7 @@ public:
     double displayed() const;
 
     const std::array<Star, STAR_COUNT>& stars() const { return _stars; }
-    double spin() const { return _spin; }
     double work() const { return _work; }
-    double time_fill() const { return _time_fill; }
 
 protected:
     void _ready() override;

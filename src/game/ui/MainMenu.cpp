@@ -61,6 +61,14 @@ std::string sensitivity_text(std::string_view title, double value) {
     return text;
 }
 
+// A press that plays "click" first, then does `work`.
+std::function<void()> clicking(std::function<void()> work) {
+    return [work = std::move(work)] {
+        audio_manager().play_sfx("click");
+        work();
+    };
+}
+
 std::shared_ptr<StyleBox> swatch_box(const glm::vec4& color) {
     auto box = std::make_shared<StyleBox>();
     box->bg_color = color;
@@ -103,10 +111,7 @@ void MainMenu::_ready() {
 void MainMenu::_connect_buttons() {
     const auto connect = [this](Button* button, std::function<void()> work) {
         if (!button) return;
-        _button_connections.push_back(button->pressed.connect([work = std::move(work)] {
-            audio_manager().play_sfx("click");
-            work();
-        }));
+        _button_connections.push_back(button->pressed.connect(clicking(std::move(work))));
     };
     connect(_start_button, [this] { start_pressed.emit(); });
     // A panel opened from the menu starts at its top; one rebuilt by its own rows keeps
@@ -165,10 +170,7 @@ void MainMenu::_connect_press(Button& button, std::function<void()> on_press) {
 void MainMenu::_add_menu_button(std::string_view text, std::function<void()> work) {
     auto button = std::make_unique<Button>("MenuButton", text);
     button->custom_minimum_size = MENU_BUTTON_SIZE;
-    _connect_press(*button, [work = std::move(work)] {
-        audio_manager().play_sfx("click");
-        work();
-    });
+    _connect_press(*button, clicking(std::move(work)));
     _add_row(std::move(button));
 }
 
@@ -212,11 +214,10 @@ std::unique_ptr<Button> MainMenu::_make_shop_button(const Skin& skin) {
     }
     if (skins.is_owned(id)) {
         button->set_text(SELECT);
-        _connect_press(*button, [this, id] {
-            audio_manager().play_sfx("click");
+        _connect_press(*button, clicking([this, id] {
             skin_manager().select(id);
             _show_shop();
-        });
+        }));
         return button;
     }
     button->set_text(formatted(BUY_FORMAT, skin.price));

@@ -20,45 +20,22 @@
 #include "services/SkinManager.h"
 #include "support/CaseName.h"
 #include "support/HeadlessScene.h"
+#include "support/ScreensWindow.h"
 #include "support/UiWindow.h"
 
 namespace {
 
-struct Shape : NamedCase<Shape> {
-    glm::ivec2 size;
-};
-
-class MenuScreens : public ::testing::TestWithParam<Shape> {
+class MenuScreens : public ScreensWindow {
 protected:
-    TempDir data_home;
-    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
-    std::unique_ptr<Runtime> runtime;
-    GameManager* game = nullptr;
     MainMenu* menu = nullptr;
 
     void SetUp() override {
-        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-        options.window_options.size = GetParam().size;
-        options.window_options.resizable = false;
-        options.window_options.vsync = false;
-        std::string error;
-        runtime = Runtime::create(options, error);
-        ASSERT_TRUE(runtime) << error;
-        game = &runtime->root().add_child(std::make_unique<GameManager>(
-            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
+        ScreensWindow::SetUp();
+        ASSERT_NE(game, nullptr);
         global().high_score = 1234;
         global().coins = 300;
         game->go_to_menu();
         menu = game->main_menu;
-    }
-    Image frames(int count) {
-        for (int i = 0; i < count; ++i)
-            runtime->run_iteration();
-        return runtime->renderer().capture().value_or(Image{});
-    }
-    std::string shot(const char* screen) const {
-        return std::string(screen) + "_" + std::to_string(GetParam().size.x) + "x" +
-               std::to_string(GetParam().size.y);
     }
     Rect2 view() const { return {{0.0f, 0.0f}, game->_ui_layer->size()}; }
     static bool inside(const Rect2& outer, const Rect2& inner) {
@@ -92,6 +69,9 @@ TEST_P(MenuScreens, TheMenuTheShopAndTheSettingsFitTheView) {
     UiWindow::save(frames(4), shot("shop"));
     EXPECT_TRUE(inside(view(), panel().get_global_rect()));
     EXPECT_TRUE(inside(view(), menu->back_button()->get_global_rect()));
+    const bool portrait = GetParam().size.y > GetParam().size.x;
+    EXPECT_EQ(scroll().max_scroll() == 0.0f, portrait)
+        << "a phone shows the twelve rows at once, a landscape window scrolls them";
     // Every row is there, and scrolled to it, the last one shows inside the list.
     wheel_to_the_end();
     UiWindow::save(frames(2), shot("shop_end"));
@@ -106,26 +86,7 @@ TEST_P(MenuScreens, TheMenuTheShopAndTheSettingsFitTheView) {
     EXPECT_EQ(scroll().max_scroll(), 0.0f) << "the settings fit without scrolling";
 }
 
-TEST(MenuScreensPortrait, TheTwelveShopRowsShowWithoutScrolling) {
-    TempDir data_home;
-    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
-    RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-    options.window_options.size = {1080, 1920};
-    options.window_options.resizable = false;
-    std::string error;
-    auto runtime = Runtime::create(options, error);
-    ASSERT_TRUE(runtime) << error;
-    auto& game = runtime->root().add_child(std::make_unique<GameManager>());
-    game.go_to_menu();
-    game.main_menu->_show_shop();
-    for (int i = 0; i < 3; ++i)
-        runtime->run_iteration();
-    const auto* scroll = dynamic_cast<ScrollContainer*>(game.main_menu->overlay_list()->parent());
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(scroll->max_scroll(), 0.0f);
-}
-
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
-                         ::testing::Values(Shape{"Landscape1280x720", {1280, 720}},
-                                           Shape{"Portrait1080x1920", {1080, 1920}}),
+                         ::testing::Values(WindowShape{"Landscape1280x720", {1280, 720}},
+                                           WindowShape{"Portrait1080x1920", {1080, 1920}}),
                          CaseName());

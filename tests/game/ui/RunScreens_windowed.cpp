@@ -23,46 +23,22 @@
 #include "services/SignalBus.h"
 #include "support/CaseName.h"
 #include "support/HeadlessScene.h"
+#include "support/ScreensWindow.h"
 #include "support/UiWindow.h"
 
 namespace {
 
-struct Shape : NamedCase<Shape> {
-    glm::ivec2 size;
-};
-
-class RunScreens : public ::testing::TestWithParam<Shape> {
+class RunScreens : public ScreensWindow {
 protected:
-    TempDir data_home;
-    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
-    std::unique_ptr<Runtime> runtime;
-    GameManager* game = nullptr;
-
     void SetUp() override {
-        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-        options.window_options.size = GetParam().size;
-        options.window_options.resizable = false;
-        options.window_options.vsync = false;
-        std::string error;
-        runtime = Runtime::create(options, error);
-        ASSERT_TRUE(runtime) << error;
-        game = &runtime->root().add_child(std::make_unique<GameManager>(
-            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
+        ScreensWindow::SetUp();
+        ASSERT_NE(game, nullptr);
         // A run well under way: a record to beat, a score and some coins.
         global().high_score = 850;
         game->start_endless();
         game->_score = 245.0;
         for (int i = 0; i < 7; ++i)
             game->_on_coin_picked();
-    }
-    Image frames(int count) {
-        for (int i = 0; i < count; ++i)
-            runtime->run_iteration();
-        return runtime->renderer().capture().value_or(Image{});
-    }
-    std::string shot(const char* screen) const {
-        return std::string(screen) + "_" + std::to_string(GetParam().size.x) + "x" +
-               std::to_string(GetParam().size.y);
     }
     // The window pixel at the centre of a control.
     glm::ivec4 centre_of(const Image& image, const Control& control) const {
@@ -107,8 +83,8 @@ TEST_P(RunScreens, HudWithThreeEffectsThenThePausePanelThenTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RunScreens,
-                         ::testing::Values(Shape{"Landscape1280x720", {1280, 720}},
-                                           Shape{"Portrait1080x1920", {1080, 1920}}),
+                         ::testing::Values(WindowShape{"Landscape1280x720", {1280, 720}},
+                                           WindowShape{"Portrait1080x1920", {1080, 1920}}),
                          CaseName());
 
 // The blind vignette alone over white: its alpha is read back from the colour that
