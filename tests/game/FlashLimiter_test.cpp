@@ -32,50 +32,58 @@ class Blinking : public ::testing::TestWithParam<BlinkCase> {};
 
 }  // namespace
 
-TEST(FlashLimiter, AFlashWithinTheGapOfTheLastOneAllowedIsRefused) {
+TEST(FlashLimiter, AFlashWithinTheGapOfTheLastOneIsRefusedAndOneAtTheSameInstantJoinsIt) {
     bool reduced = false;
-    FlashLimiter limiter(reduced);
+    double now = 0.0;
+    FlashLimiter limiter(reduced, [&] { return now; });
     const struct {
         double at;
         bool allowed;
-    } requests[] = {{0.0, true},  {0.1, false},  {0.34, false}, {0.35, true},
-                    {0.5, false}, {0.69, false}, {0.71, true},  {5.0, true}};
-    for (const auto& request : requests)
-        EXPECT_EQ(limiter.allow_flash(request.at), request.allowed) << "at " << request.at;
+    } requests[] = {{0.0, true},   {0.1, false}, {0.34, false}, {0.35, true},  {0.5, false},
+                    {0.69, false}, {0.71, true}, {0.71, true},  {0.72, false}, {5.0, true}};
+    for (const auto& request : requests) {
+        now = request.at;
+        EXPECT_EQ(limiter.allow_flash(), request.allowed) << "at " << request.at;
+    }
 }
 
 TEST(FlashLimiter, WithReducedMotionNothingFlashesAndABlinkStaysLit) {
     bool reduced = true;
-    FlashLimiter limiter(reduced);
+    double now = 0.0;
+    FlashLimiter limiter(reduced, [&] { return now; });
     FlashLimiter::Blink blink(limiter, 2.0);
     for (int frame = 0; frame < 240; ++frame) {
-        EXPECT_FALSE(limiter.allow_flash(frame * FRAME));
-        EXPECT_TRUE(blink.lit(frame * FRAME));
+        now = frame * FRAME;
+        EXPECT_FALSE(limiter.allow_flash());
+        EXPECT_TRUE(blink.lit());
     }
     // The setting is read at each use.
     reduced = false;
-    EXPECT_TRUE(limiter.allow_flash(10.0));
+    EXPECT_TRUE(limiter.allow_flash());
 }
 
 TEST_P(Blinking, NeverLightsMoreThanThreeTimesASecondWithEveryOtherFlash) {
     const BlinkCase& c = GetParam();
     bool reduced = false;
-    FlashLimiter limiter(reduced);
+    double now = 0.0;
+    FlashLimiter limiter(reduced, [&] { return now; });
     FlashLimiter::Blink blink(limiter, c.hz);
     std::vector<double> starts;
     bool was_lit = false;
     double next_other = 0.0;
     for (int frame = 0; frame < 240; ++frame) {
-        const double now = frame * FRAME;
+        now = frame * FRAME;
         if (c.other_every > 0.0 && now >= next_other) {
-            if (limiter.allow_flash(now)) starts.push_back(now);
+            if (limiter.allow_flash()) starts.push_back(now);
             next_other += c.other_every;
         }
-        const bool lit = blink.lit(now);
+        const bool lit = blink.lit();
         if (lit && !was_lit) starts.push_back(now);
         was_lit = lit;
     }
+    // Lightings at one instant are one flash.
     std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     EXPECT_LE(most_in_a_second(starts), FlashLimiter::MAX_PER_SECOND);
     EXPECT_GE(static_cast<int>(starts.size()), c.least_lightings);
 }

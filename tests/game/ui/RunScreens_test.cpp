@@ -5,10 +5,13 @@
 #include <fstream>
 
 #include "engine/assets/AssetRoot.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/Label.h"
+#include "game/BallVisuals.h"
 #include "game/CameraController.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
@@ -190,6 +193,17 @@ TEST_F(ScreensInRun, WithReducedMotionADeathNeitherFlashesNorShakes) {
         ASSERT_EQ(game.camera.v_offset, 0.0f) << "tick " << i;
     }
     EXPECT_EQ(game.state, GameManager::State::GAMEOVER) << "the rest of the death goes on";
+}
+
+TEST_F(ScreensInRun, WithReducedMotionTheBallsGlowNeitherBlinksNorBreathes) {
+    global().reduced_motion = true;
+    game.player._invuln_time = 0.9;  // its last second, which blinks
+    for (int i = 0; i < 50; ++i) {
+        scene.run_ticks(1);
+        ASSERT_TRUE(game.player.visuals().glow().visible()) << "tick " << i;
+        ASSERT_FLOAT_EQ(game.player.visuals().glow_material().emission_energy, 1.9f)
+            << "tick " << i;
+    }
 }
 
 TEST_F(ScreensInRun, ADeathSoonAfterAnotherFlashDoesNotFlashAgain) {
