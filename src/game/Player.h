@@ -10,7 +10,6 @@
 
 class BallVisuals;
 class FlashLimiter;
-class MeshInstance3D;
 class Obstacle;
 class ShieldProjectile;
 
