@@ -486,20 +486,31 @@ void GameManager::_flash_screen() {
 
 void GameManager::_update_powerup_hud() {
     _effects.count = 0;
-    if (player.shield_active) _effects.add({0.35f, 0.75f, 1.0f, 1.0f}, 1.0);
+    if (player.shield_active) _effects.add({0.35f, 0.75f, 1.0f, 1.0f}, 1.0, PowerUp::SHIELD);
     const struct {
         double time_left;
         double duration;
         glm::vec4 color;
+        PowerUp::Type icon;
     } timed[] = {
-        {player.magnet_time_left, Player::MAGNET_DURATION, {0.95f, 0.3f, 0.7f, 1.0f}},
-        {player.boost_time_left, Player::BOOST_DURATION, {1.0f, 0.75f, 0.15f, 1.0f}},
-        {player.blind_time_left, Player::BLIND_DURATION, {0.55f, 0.3f, 0.9f, 1.0f}},
-        {player.invert_time_left, Player::INVERT_DURATION, {0.4f, 0.95f, 0.3f, 1.0f}},
-        {player.quake_time_left, Player::QUAKE_DURATION, {1.0f, 0.2f, 0.15f, 1.0f}},
+        {player.magnet_time_left,
+         Player::MAGNET_DURATION,
+         {0.95f, 0.3f, 0.7f, 1.0f},
+         PowerUp::MAGNET},
+        {player.boost_time_left,
+         Player::BOOST_DURATION,
+         {1.0f, 0.75f, 0.15f, 1.0f},
+         PowerUp::BOOST},
+        {player.blind_time_left, Player::BLIND_DURATION, {0.55f, 0.3f, 0.9f, 1.0f}, PowerUp::BLIND},
+        {player.invert_time_left,
+         Player::INVERT_DURATION,
+         {0.4f, 0.95f, 0.3f, 1.0f},
+         PowerUp::INVERT},
+        {player.quake_time_left, Player::QUAKE_DURATION, {1.0f, 0.2f, 0.15f, 1.0f}, PowerUp::QUAKE},
     };
     for (const auto& effect : timed) {
-        if (effect.time_left > 0.0) _effects.add(effect.color, effect.time_left / effect.duration);
+        if (effect.time_left > 0.0)
+            _effects.add(effect.color, effect.time_left / effect.duration, effect.icon);
     }
     hud->set_effects(_effects.view());
     const double blind = player.blind_time_left;
