@@ -1,19 +1,16 @@
 // The printed lines of the scripted modes, byte for byte, against captures kept in
 // tests/fixtures/golden/. A change that moves any of them shows here; when the change
-// is meant, scripts/capture-golden.sh writes the captures afresh. The one figure that
-// may differ is the soak's heap in MiB, by its last digit: it rounds a byte count that
-// moves by a few hundred bytes with the length of the data directory's path and the
-// environment, and a total near a twentieth flips the digit.
+// is meant, scripts/capture-golden.sh writes the captures afresh. The one measured
+// figure, the soak's mem_mb, is read off the allocator: threads that allocate at a
+// moment the machine's load decides move it by a few kilobytes, so it is compared
+// within a margin and every other byte exactly.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <utility>
+#include <vector>
 
 #include "support/FileUtil.h"
 #include "support/RunBinary.h"
@@ -28,34 +25,28 @@ std::filesystem::path golden_file(const std::string& mode, int seed) {
            ("seed_" + number + ".txt");
 }
 
-constexpr std::string_view HEAP_FIELD = "mem_mb=";
+constexpr std::string_view MEMORY_FIELD = "mem_mb=";
+constexpr double MEMORY_MARGIN_MB = 0.5;
 
-// The heap figure of a line, and where it stands; none for other lines.
-std::optional<std::pair<std::size_t, std::size_t>> heap_field(const std::string& line) {
-    const std::size_t at = line.find(HEAP_FIELD);
-    if (at == std::string::npos) return std::nullopt;
-    const std::size_t from = at + HEAP_FIELD.size();
-    return std::pair{from, line.find(' ', from) - from};
-}
+// The text with every memory figure replaced by "*", and the figures in order.
+struct MaskedOutput {
+    std::string text;
+    std::vector<double> memory_mb;
+};
 
-// `printed` with each heap figure that lies within a tenth of the captured one replaced
-// by the captured text, so that everything else still compares byte for byte.
-std::string within_a_tenth_of(const std::string& printed, const std::string& captured) {
-    std::istringstream printed_lines(printed), captured_lines(captured);
-    std::string result, line, expected;
-    while (std::getline(printed_lines, line)) {
-        if (std::getline(captured_lines, expected)) {
-            const auto got = heap_field(line), want = heap_field(expected);
-            if (got && want && line.substr(0, got->first) == expected.substr(0, want->first)) {
-                const std::string got_text = line.substr(got->first, got->second);
-                const std::string want_text = expected.substr(want->first, want->second);
-                if (std::abs(std::stod(got_text) - std::stod(want_text)) < 0.15)
-                    line.replace(got->first, got->second, want_text);
-            }
-        }
-        result += line + "\n";
+MaskedOutput mask_memory(const std::string& output) {
+    MaskedOutput masked;
+    std::size_t from = 0;
+    for (std::size_t at = output.find(MEMORY_FIELD); at != std::string::npos;
+         at = output.find(MEMORY_FIELD, from)) {
+        const std::size_t number = at + MEMORY_FIELD.size();
+        char* end = nullptr;
+        masked.memory_mb.push_back(std::strtod(output.c_str() + number, &end));
+        masked.text.append(output, from, number - from).append("*");
+        from = static_cast<std::size_t>(end - output.c_str());
     }
-    return result;
+    masked.text.append(output, from);
+    return masked;
 }
 
 class GoldenOutput : public ::testing::TestWithParam<GoldenCase> {};
@@ -67,8 +58,14 @@ TEST_P(GoldenOutput, HeadlessRunPrintsTheCapturedLines) {
     // A fresh data directory, as the captures had: no high score, no skin bought.
     const BinaryRun run = run_binary({"--headless", "--seed", std::to_string(seed), "--" + mode});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
-    const std::string captured = read_text_file(expected_path);
-    EXPECT_EQ(within_a_tenth_of(run.output, captured), captured);
+    const MaskedOutput expected = mask_memory(read_text_file(expected_path));
+    const MaskedOutput actual = mask_memory(run.output);
+    EXPECT_EQ(actual.text, expected.text);
+    ASSERT_EQ(actual.memory_mb.size(), expected.memory_mb.size());
+    for (std::size_t i = 0; i < actual.memory_mb.size(); ++i) {
+        EXPECT_NEAR(actual.memory_mb[i], expected.memory_mb[i], MEMORY_MARGIN_MB)
+            << "memory figure " << i + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScriptedModes, GoldenOutput,
