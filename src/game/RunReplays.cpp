@@ -12,8 +12,9 @@
 #include "services/Services.h"
 
 RunReplays::RunReplays(Node& scene, Player& player, TrackGenerator& track, const Options& options)
-    : _scene(scene), _track(track) {
+    : _scene(scene), _ball(player), _track(track) {
     if (options.playback) {
+        _playback_source = options.playback;
         _player = std::make_unique<ReplayPlayer>(*options.playback, player, track);
         return;
     }
@@ -56,17 +57,45 @@ const Ghost* RunReplays::ghost() const {
 }
 
 void RunReplays::before_ball_tick() {
-    if (_player) _player->before_ball_tick();
+    if (_player) {
+        _player->before_ball_tick();
+        return;
+    }
     if (_recorder) _recorder->before_ball_tick();
 }
 
 void RunReplays::run_ended(int score, int coins, std::int64_t now) {
-    if (_player)
+    if (_player) {
         _player->finish(static_cast<std::uint32_t>(score), static_cast<std::uint32_t>(coins));
+        return;
+    }
     if (!_recorder) return;
     const Replay* replay = _recorder->finish(static_cast<std::uint32_t>(score),
                                              static_cast<std::uint32_t>(coins), now);
-    if (replay) _last_saved = _store->save(*replay);
+    if (!replay) return;
+    _last_saved = _store->save(*replay);
+    _last_run = *replay;
+}
+
+bool RunReplays::watch_last() {
+    if (!can_watch_last()) return false;
+    if (_ghost) _ghost->stop();
+    // Nothing is recorded while it plays, so the last run stays put.
+    _playback_source = &*_last_run;
+    _player = std::make_unique<ReplayPlayer>(*_last_run, _ball, _track);
+    _watching = true;
+    return true;
+}
+
+void RunReplays::stop_watching() {
+    if (!_watching) return;
+    _watching = false;
+    _player.reset();
+    _playback_source = nullptr;
+}
+
+Replay::Mode RunReplays::playback_mode() const {
+    return _playback_source ? _playback_source->mode : Replay::Mode::ENDLESS;
 }
 
 void RunReplays::run_abandoned() {

@@ -18,7 +18,8 @@ class TrackGenerator;
 // What the runs of one main scene do with replays: each run of the player's own is
 // recorded and kept in the folder of runs, a daily run (and, by the setting, an endless
 // run) races the ghost of the best run on its track, and a replay handed in is played
-// back instead of the player's steering.
+// back instead of the player's steering. The last run kept can be watched: the next
+// run plays it back, until the watch is stopped.
 class RunReplays {
 public:
     struct Options {
@@ -47,6 +48,16 @@ public:
     // A run left without a result.
     void run_abandoned();
 
+    // Whether a run of the player's own ended with a replay that can be watched.
+    bool can_watch_last() const { return _recorder && _last_run.has_value(); }
+    // The runs from now on play the last run back; false when there is none.
+    bool watch_last();
+    // The player's own runs again.
+    void stop_watching();
+    bool watching() const { return _watching; }
+    // The mode of the run played back; endless when none is.
+    Replay::Mode playback_mode() const;
+
     bool playing_back() const { return _player != nullptr; }
     // The ghost of the run under way; null when it races none.
     const Ghost* ghost() const;
@@ -58,6 +69,7 @@ private:
     std::optional<Replay> _ghost_run(Replay::Mode mode, std::uint32_t daily_date) const;
 
     Node& _scene;
+    Player& _ball;
     TrackGenerator& _track;
     Ghost* _ghost = nullptr;
     std::unique_ptr<ReplayRecorder> _recorder;
@@ -65,4 +77,8 @@ private:
     std::unique_ptr<ReplayStore> _store;
     std::optional<Replay> _ghost_source;
     std::optional<std::filesystem::path> _last_saved;
+    // The last run kept, to watch; the replay played back.
+    std::optional<Replay> _last_run;
+    const Replay* _playback_source = nullptr;
+    bool _watching = false;
 };
