@@ -50,6 +50,8 @@ AudioManager::AudioManager(SceneTree& tree, Global& global, bool headless,
     _start_music_thread(launch_music_thread);
     set_music_muted(_global.music_muted, false);
     set_sfx_muted(_global.sfx_muted, false);
+    set_music_volume(_global.music_volume);
+    set_sfx_volume(_global.sfx_volume);
     if (headless) {
         _open_device(true);
         return;
@@ -90,6 +92,22 @@ void AudioManager::set_sfx_muted(bool muted, bool save) {
     _global.sfx_muted = muted;
     _mixer.set_bus_mute(_sfx_bus, muted);
     if (save) _global.save_game();
+}
+
+void AudioManager::set_music_volume(int percent) {
+    _global.music_volume = std::clamp(percent, 0, Global::MAX_VOLUME);
+    _mixer.set_bus_volume(_music_bus, volume_gain(_global.music_volume));
+}
+
+void AudioManager::set_sfx_volume(int percent) {
+    _global.sfx_volume = std::clamp(percent, 0, Global::MAX_VOLUME);
+    _mixer.set_bus_volume(_sfx_bus, volume_gain(_global.sfx_volume));
+}
+
+float AudioManager::volume_gain(int percent) {
+    const float share = static_cast<float>(std::clamp(percent, 0, Global::MAX_VOLUME)) /
+                        static_cast<float>(Global::MAX_VOLUME);
+    return share * share;
 }
 
 void AudioManager::stop_music() {

@@ -47,6 +47,13 @@ public:
     void play_sfx(std::string_view sfx_name);
     void set_music_muted(bool muted, bool save = true);
     void set_sfx_muted(bool muted, bool save = true);
+    // Store a level of 0 to 100 % in Global and apply it to the bus at once; the
+    // caller saves (a slider once per drag).
+    void set_music_volume(int percent);
+    void set_sfx_volume(int percent);
+    // The bus gain for a level: its square, so that equal steps sound about equally
+    // loud (50 % is -12 dB); 0 % is silence.
+    static float volume_gain(int percent);
     void stop_music();
 
     // `generator(t, duration)` gives the sample at t seconds; n = int(duration × MIX_RATE).

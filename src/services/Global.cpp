@@ -31,6 +31,20 @@ double read_sensitivity(const ConfigFile& file, std::string_view key) {
                       Global::MAX_SENSITIVITY);
 }
 
+int read_volume(const ConfigFile& file, std::string_view key) {
+    return std::clamp(read_int(file, SETTINGS, key, Global::MAX_VOLUME), 0, Global::MAX_VOLUME);
+}
+
+// Settings added after the first release stand in the file only while they differ from
+// their defaults, so a file that never changed them stays as older versions wrote it.
+void set_unless_default(ConfigFile& file, std::string_view key, int value, int fallback) {
+    if (value == fallback) {
+        file.erase_key(SETTINGS, key);
+    } else {
+        file.set_int(SETTINGS, key, value);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path Global::default_save_path() {
@@ -84,6 +98,8 @@ void Global::_read_fields(const ConfigFile& file) {
 
     music_muted = file.get_bool(SETTINGS, "music_muted", false);
     sfx_muted = file.get_bool(SETTINGS, "sfx_muted", false);
+    music_volume = read_volume(file, "music_volume");
+    sfx_volume = read_volume(file, "sfx_volume");
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
@@ -109,6 +125,8 @@ bool Global::save_game() {
             file.set_int(PROGRESS, "daily_best_date", daily_best_date);
             file.set_int(PROGRESS, "daily_best_score", daily_best_score);
         }
+        set_unless_default(file, "music_volume", music_volume, MAX_VOLUME);
+        set_unless_default(file, "sfx_volume", sfx_volume, MAX_VOLUME);
         if (ghost_in_endless) {
             file.set_bool(SETTINGS, "ghost", true);
         } else {

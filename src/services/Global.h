@@ -22,6 +22,7 @@ public:
     static constexpr double MAX_STEER_OFFSET = TRACK_WIDTH * 0.5 + 1.8;
     static constexpr double MIN_SENSITIVITY = 0.4;
     static constexpr double MAX_SENSITIVITY = 2.0;
+    static constexpr int MAX_VOLUME = 100;
 
     // -2.2, 0 and 2.2 for lanes 0, 1 and 2.
     static constexpr double lane_to_x(int lane) {
@@ -45,6 +46,9 @@ public:
     std::vector<std::string> owned_skins;  // in the order of purchase
     bool music_muted = false;
     bool sfx_muted = false;
+    // Percentages of the buses' full level, 0 to 100; files without them read as 100.
+    int music_volume = MAX_VOLUME;
+    int sfx_volume = MAX_VOLUME;
     std::string player_username;
     std::string control_mode = "drag";  // "drag" or "gyro"
     double drag_sensitivity = 1.0;
@@ -59,10 +63,10 @@ public:
     // fresh name and an immediate save. A file that is there but could not be read
     // gives the defaults in memory, and this run never writes over it.
     void load_game();
-    // Writes the ten progress and settings keys, the daily best once there is one and
-    // the ghost setting while it is on, leaving every other section and key of the file
-    // as it was. False when the file could not be written; the fields keep
-    // their values and the next call writes the whole state again.
+    // Writes the ten progress and settings keys, the daily best once there is one, and
+    // the later settings while they differ from their defaults, leaving every other section and key
+    // of the file as it was. False when the file could not be written; the fields keep their values
+    // and the next call writes the whole state again.
     bool save_game();
     // "u", 0-99, then the local date and time as YYYYMMDDhhmmss: 16 or 17 characters.
     std::string _generate_username();

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "services/Global.h"
+#include "support/CaseName.h"
 #include "support/FileUtil.h"
 #include "support/TempDir.h"
 
@@ -423,4 +425,79 @@ TEST_F(AudioFixture, MusicMutedInTheSaveFileIsStillHandedOverAndPlaysUnheardUnti
     frame();
     EXPECT_GT(peak(take_output()), 0.0f);
     EXPECT_DOUBLE_EQ(mixer().playback_position(music), reached + 367.5);
+}
+
+namespace {
+
+struct VolumeCase : NamedCase<VolumeCase> {
+    int percent;
+    float gain;
+};
+
+class BusVolume : public AudioFixture, public ::testing::WithParamInterface<VolumeCase> {
+protected:
+    // What one frame of "win" gives, from its first sample, with the music silent and
+    // no earlier effect still sounding.
+    std::vector<float> win_frame() {
+        for (int i = 0; i < AudioManager::SFX_POOL_SIZE; ++i)
+            mixer().stop(audio->sfx_player(i));
+        frame();
+        take_output();
+        audio->play_sfx("win");
+        frame();
+        return take_output();
+    }
+};
+
+}  // namespace
+
+TEST_P(BusVolume, ALevelScalesWhatItsBusPlaysAtOnceAndLeavesTheOtherBus) {
+    const VolumeCase& c = GetParam();
+    start();
+    wait_for_music();
+    audio->set_music_muted(true, false);
+    const std::vector<float> full = win_frame();
+    ASSERT_GT(peak(full), 0.1f);
+
+    audio->set_sfx_volume(c.percent);
+    EXPECT_EQ(global.sfx_volume, c.percent);
+    EXPECT_FLOAT_EQ(mixer().bus_volume(bus("SFX")), c.gain);
+    EXPECT_FLOAT_EQ(mixer().bus_volume(bus("Music")), 1.0f);
+    const std::vector<float> heard = win_frame();
+    ASSERT_EQ(heard.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i)
+        ASSERT_NEAR(heard[i], full[i] * c.gain, 1e-6f) << "frame " << i;
+
+    audio->set_music_volume(c.percent);
+    EXPECT_EQ(global.music_volume, c.percent);
+    EXPECT_FLOAT_EQ(mixer().bus_volume(bus("Music")), c.gain);
+    EXPECT_FALSE(std::filesystem::exists(save_path())) << "the setters never save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BusVolume,
+                         ::testing::Values(VolumeCase{"Silent", 0, 0.0f},
+                                           VolumeCase{"Half", 50, 0.25f},
+                                           VolumeCase{"Full", 100, 1.0f}),
+                         CaseName());
+
+TEST_F(AudioFixture, StoredLevelsApplyAtStartAndAFileWithoutThemPlaysAtFullLevel) {
+    struct Case {
+        const char* keys;
+        float music_gain;
+        float sfx_gain;
+    };
+    for (const Case c : {Case{"", 1.0f, 1.0f}, Case{"music_volume=50\nsfx_volume=0\n", 0.25f, 0.0f},
+                         Case{"music_volume=250\nsfx_volume=-3\n", 1.0f, 0.0f},
+                         Case{"music_volume=\"loud\"\nsfx_volume=0.5\n", 1.0f, 1.0f}}) {
+        SCOPED_TRACE(c.keys);
+        std::string text = save_file(false, false);
+        text.insert(std::string_view("[settings]\n").size(), c.keys);
+        write_text_file(save_path(), text);
+        global.load_game();
+        start();
+        EXPECT_FLOAT_EQ(mixer().bus_volume(bus("Music")), c.music_gain);
+        EXPECT_FLOAT_EQ(mixer().bus_volume(bus("SFX")), c.sfx_gain);
+        audio.reset();
+        EXPECT_EQ(read_text_file(save_path()), text);
+    }
 }

@@ -42,7 +42,7 @@ Mixer::BusId Mixer::add_bus(std::string_view name, BusId send) {
         if (_buses[i].name == name) return -1;
     }
     // A bus only sends to one created before it, so sends never form a cycle.
-    _buses[_bus_count] = BusControl{std::string(name), send, false};
+    _buses[_bus_count] = BusControl{std::string(name), send};
     return _bus_count++;
 }
 
@@ -68,6 +68,17 @@ void Mixer::set_bus_mute(BusId bus, bool mute) {
 bool Mixer::is_bus_mute(BusId bus) const {
     const std::lock_guard guard(_lock);
     return bus >= 0 && bus < _bus_count && _buses[bus].mute;
+}
+
+void Mixer::set_bus_volume(BusId bus, float gain) {
+    const std::lock_guard guard(_lock);
+    if (bus < 0 || bus >= _bus_count || !std::isfinite(gain)) return;
+    _buses[bus].volume = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float Mixer::bus_volume(BusId bus) const {
+    const std::lock_guard guard(_lock);
+    return bus >= 0 && bus < _bus_count ? _buses[bus].volume : 0.0f;
 }
 
 Mixer::VoiceId Mixer::create_voice(BusId bus) {
@@ -139,10 +150,12 @@ void Mixer::mix(std::span<float> out) {
     _end_buffer();
 }
 
-bool Mixer::_audible_locked(BusId bus) const {
+float Mixer::_bus_gain_locked(BusId bus) const {
+    float gain = 1.0f;
     for (BusId at = bus;; at = _buses[at].send) {
-        if (_buses[at].mute) return false;
-        if (at == MASTER) return true;
+        if (_buses[at].mute) return 0.0f;
+        gain *= _buses[at].volume;
+        if (at == MASTER) return gain;
     }
 }
 
@@ -166,7 +179,7 @@ void Mixer::_begin_buffer() {
             render.position = 0;
             render.playing = render.stream != nullptr;
         }
-        render.gain = _audible_locked(control.bus) ? control.gain : 0.0f;
+        render.gain = control.gain * _bus_gain_locked(control.bus);
     }
 }
 

@@ -43,6 +43,9 @@ public:
     // A muted bus (or one that sends to a muted bus) is silent; its voices play on unheard.
     void set_bus_mute(BusId bus, bool mute);
     bool is_bus_mute(BusId bus) const;
+    // A linear gain in [0, 1] on everything the bus carries, multiplied along its sends.
+    void set_bus_volume(BusId bus, float gain);
+    float bus_volume(BusId bus) const;
 
     // -1 when the bus is unknown or the pool is full.
     VoiceId create_voice(BusId bus);
@@ -67,6 +70,7 @@ private:
         std::string name;
         BusId send = MASTER;
         bool mute = false;
+        float volume = 1.0f;
     };
     struct VoiceControl {
         BusId bus = MASTER;
@@ -86,7 +90,8 @@ private:
     };
 
     bool _valid_voice(VoiceId voice) const { return voice >= 0 && voice < _voice_count; }
-    bool _audible_locked(BusId bus) const;
+    // The product of the volumes along the bus's sends; 0 when one of them is muted.
+    float _bus_gain_locked(BusId bus) const;
     void _begin_buffer();
     void _end_buffer();
     void _retire(std::shared_ptr<const AudioStream> stream);

@@ -1,5 +1,6 @@
 #include "game/ui/MainMenu.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -40,14 +41,18 @@ constexpr const char* TILT_MODE = "ژیروسکوپ";
 constexpr const char* DRAG_SENSITIVITY = "حساسیت درگ";
 constexpr const char* TILT_SENSITIVITY = "حساسیت ژیروسکوپ";
 
+constexpr const char* VOLUME_FORMAT = "%d%%";
+
 constexpr float ROW_SPACING = 14.0f;
 constexpr float SENSITIVITY_SPACING = 6.0f;
 constexpr glm::vec2 MENU_BUTTON_SIZE{400.0f, 60.0f};
 constexpr glm::vec2 SWATCH_SIZE{46.0f, 46.0f};
 constexpr glm::vec2 SHOP_BUTTON_SIZE{160.0f, 48.0f};
 constexpr glm::vec2 SLIDER_SIZE{400.0f, 44.0f};
+constexpr glm::vec2 VOLUME_SLIDER_SIZE{120.0f, 36.0f};
 constexpr int SHOP_BUTTON_FONT_SIZE = 22;
 constexpr int SENSITIVITY_FONT_SIZE = 24;
+constexpr int VOLUME_FONT_SIZE = 22;
 
 std::string formatted(const char* format, int value) {
     char text[128];
@@ -258,14 +263,20 @@ void MainMenu::_show_settings() {
     _open_panel(SETTINGS_TITLE, SETTINGS_BODY);
     Global& settings = global();
     // Each button shows the state as it is, not the state a press would bring.
-    _add_menu_button(std::string(MUSIC) + (settings.music_muted ? OFF : ON), [this] {
-        audio_manager().set_music_muted(!global().music_muted);
-        _show_settings();
-    });
-    _add_menu_button(std::string(SOUND_EFFECTS) + (settings.sfx_muted ? OFF : ON), [this] {
-        audio_manager().set_sfx_muted(!global().sfx_muted);
-        _show_settings();
-    });
+    _add_sound_row(
+        std::string(MUSIC) + (settings.music_muted ? OFF : ON),
+        [this] {
+            audio_manager().set_music_muted(!global().music_muted);
+            _show_settings();
+        },
+        settings.music_volume, &AudioManager::set_music_volume);
+    _add_sound_row(
+        std::string(SOUND_EFFECTS) + (settings.sfx_muted ? OFF : ON),
+        [this] {
+            audio_manager().set_sfx_muted(!global().sfx_muted);
+            _show_settings();
+        },
+        settings.sfx_volume, &AudioManager::set_sfx_volume);
     const bool drag = settings.control_mode == "drag";
     _add_menu_button(std::string(CONTROL) + (drag ? DRAG_MODE : TILT_MODE), [this] {
         Global& progress = global();
@@ -275,6 +286,36 @@ void MainMenu::_show_settings() {
     });
     _add_sensitivity_row(DRAG_SENSITIVITY, settings.drag_sensitivity);
     _add_sensitivity_row(TILT_SENSITIVITY, settings.gyro_sensitivity);
+}
+
+void MainMenu::_add_sound_row(std::string_view toggle_text, std::function<void()> toggle, int level,
+                              void (AudioManager::*set_level)(int)) {
+    auto row = std::make_unique<HBoxContainer>("SoundRow");
+    row->separation = ROW_SPACING;
+    auto& button = row->create_child<Button>("Toggle", toggle_text);
+    button.custom_minimum_size = MENU_BUTTON_SIZE;
+    _connect_press(button, clicking(std::move(toggle)));
+
+    auto& volume = row->create_child<VBoxContainer>("Volume");
+    volume.size_flags_horizontal = SIZE_FILL | SIZE_EXPAND;
+    volume.size_flags_vertical = SIZE_SHRINK_CENTER;
+    auto& label = volume.create_child<Label>("Value", formatted(VOLUME_FORMAT, level));
+    label.font_size_override = VOLUME_FONT_SIZE;
+    label.horizontal_alignment = HorizontalAlignment::CENTER;
+    auto& slider = volume.create_child<HSlider>("Slider");
+    slider.min_value = 0.0;
+    slider.max_value = Global::MAX_VOLUME;
+    slider.step = 1.0;
+    slider.custom_minimum_size = VOLUME_SLIDER_SIZE;
+    slider.set_value_no_signal(level);
+    // The bus follows every step, so the player hears the level while dragging.
+    _row_changes.push_back(slider.value_changed.connect([&label, set_level](double value) {
+        const int percent = static_cast<int>(std::lround(value));
+        (audio_manager().*set_level)(percent);
+        label.set_text(formatted(VOLUME_FORMAT, percent));
+    }));
+    _row_drags.push_back(slider.drag_ended.connect([](bool) { global().save_game(); }));
+    _add_row(std::move(row));
 }
 
 void MainMenu::_add_sensitivity_row(std::string_view title, double& setting) {

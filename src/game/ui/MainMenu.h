@@ -11,6 +11,7 @@
 #include "engine/ui/Control.h"
 #include "game/DailySeed.h"
 
+class AudioManager;
 class Button;
 class Label;
 class LeaderboardPanel;
@@ -76,6 +77,10 @@ private:
     void _add_menu_button(std::string_view text, std::function<void()> work);
     void _add_shop_row(const Skin& skin);
     std::unique_ptr<Button> _make_shop_button(const Skin& skin);
+    // A mute toggle of `toggle_text` beside a level slider from 0 to 100 % that applies
+    // each step through `set_level` and saves when a drag ends.
+    void _add_sound_row(std::string_view toggle_text, std::function<void()> toggle, int level,
+                        void (AudioManager::*set_level)(int));
     // A title with the value, and a slider from 0.4 to 2.0 that writes `setting` on
     // every step and saves when a drag ends.
     void _add_sensitivity_row(std::string_view title, double& setting);

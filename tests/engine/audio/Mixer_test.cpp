@@ -141,6 +141,30 @@ TEST(Mixer, AMutedBusIsSilentWhileItsVoicesKeepTheirPlace) {
         EXPECT_FLOAT_EQ(frame, 0.0f);
 }
 
+TEST(Mixer, ABusVolumeScalesItsVoicesAndMultipliesAlongItsSends) {
+    Mixer mixer(22050);
+    const Mixer::BusId group = mixer.add_bus("Group");
+    const Mixer::BusId music_bus = mixer.add_bus("Music", group);
+    const Mixer::VoiceId voice = mixer.create_voice(music_bus);
+    mixer.set_volume_db(voice, -6.0f);
+    mixer.play(voice, constant(64, 10000, true));
+    EXPECT_FLOAT_EQ(mixer.bus_volume(music_bus), 1.0f);
+
+    mixer.set_bus_volume(music_bus, 0.5f);
+    mixer.set_bus_volume(group, 0.5f);
+    EXPECT_NEAR(mix(mixer, 4)[2], 10000 * UNIT * 0.501187f * 0.25f, 1e-6);
+
+    // Out of range or not a number: clamped or ignored, never louder than unity.
+    mixer.set_bus_volume(music_bus, 3.0f);
+    mixer.set_bus_volume(group, std::nanf(""));
+    EXPECT_FLOAT_EQ(mixer.bus_volume(music_bus), 1.0f);
+    EXPECT_FLOAT_EQ(mixer.bus_volume(group), 0.5f);
+    mixer.set_bus_volume(group, -1.0f);
+    for (const float frame : mix(mixer, 4))
+        EXPECT_FLOAT_EQ(frame, 0.0f);
+    EXPECT_TRUE(mixer.is_playing(voice));
+}
+
 TEST(Mixer, BusesAreFoundByNameAndNamesAreUnique) {
     Mixer mixer;
     EXPECT_EQ(mixer.bus_index("Master"), Mixer::MASTER);

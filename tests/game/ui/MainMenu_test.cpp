@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/AssetRoot.h"
+#include "engine/audio/Mixer.h"
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/platform/ConfigFile.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "game/GameManager.h"
+#include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SkinManager.h"
@@ -70,8 +72,20 @@ struct MenuFixture : ::testing::Test {
         EXPECT_EQ(SkinManager::SKINS[index].id, skin_id);
         return *rows().at(index)->get_node_as<Button>("Action");
     }
+    // A row's button: the row itself, or the toggle beside a sound row's slider.
     Button& settings_button(std::size_t index) const {
-        return dynamic_cast<Button&>(*rows().at(index));
+        Control& row = *rows().at(index);
+        if (auto* toggle = row.get_node_as<Button>("Toggle")) return *toggle;
+        return dynamic_cast<Button&>(row);
+    }
+    // Where the grabber's centre stands for a value of `slider`.
+    static glm::vec2 grabber_at(const HSlider& slider, double value) {
+        const Rect2 rect = slider.get_global_rect();
+        const float grabber = 30.0f;
+        const double share = (value - slider.min_value) / (slider.max_value - slider.min_value);
+        return {
+            rect.position.x + grabber * 0.5f + static_cast<float>(share) * (rect.size.x - grabber),
+            rect.position.y + rect.size.y * 0.5f};
     }
     static ConfigFile saved() {
         ConfigFile file;
@@ -254,15 +268,7 @@ TEST_F(MenuFixture, ASensitivitySliderSteersAtOnceAndSavesOnlyWhenTheDragEnds) {
     EXPECT_EQ(label->text(), "حساسیت درگ: 1.0");
     EXPECT_EQ(text_of(list[4]->get_node_as<Label>("Value")), "حساسیت ژیروسکوپ: 1.0");
 
-    // Where the grabber's centre stands for a value.
-    const Rect2 rect = slider->get_global_rect();
-    const float grabber = 30.0f;
-    const auto at = [&](double value) {
-        const double share = (value - 0.4) / 1.6;
-        return glm::vec2(
-            rect.position.x + grabber * 0.5f + static_cast<float>(share) * (rect.size.x - grabber),
-            rect.position.y + rect.size.y * 0.5f);
-    };
+    const auto at = [&](double value) { return grabber_at(*slider, value); };
     input.mouse_button(true, at(1.0));
     EXPECT_DOUBLE_EQ(global().drag_sensitivity, 1.0);
     input.mouse_move(at(1.15));
@@ -276,6 +282,59 @@ TEST_F(MenuFixture, ASensitivitySliderSteersAtOnceAndSavesOnlyWhenTheDragEnds) {
     EXPECT_EQ(saved().get_real("settings", "drag_sensitivity", 0.0), 1.3);
     EXPECT_DOUBLE_EQ(global().gyro_sensitivity, 1.0);
 }
+
+struct VolumeRowCase : NamedCase<VolumeRowCase> {
+    std::size_t row;
+    int Global::*level;
+    const char* bus;
+};
+
+class VolumeSlider : public MenuFixture, public ::testing::WithParamInterface<VolumeRowCase> {};
+
+TEST_P(VolumeSlider, BesideItsToggleSetsTheBusAtOnceAndSavesWhenTheDragEnds) {
+    const VolumeRowCase& c = GetParam();
+    click(*menu.settings_button());
+    Control& row = *rows().at(c.row);
+    auto* slider = row.get_node_as<HSlider>("Volume/Slider");
+    auto* label = row.get_node_as<Label>("Volume/Value");
+    ASSERT_TRUE(slider && label);
+    EXPECT_EQ(slider->value(), 100.0) << "a file without the key plays at full level";
+    EXPECT_EQ(label->text(), "100%");
+    const Rect2 toggle = settings_button(c.row).get_global_rect();
+    EXPECT_GT(slider->get_global_rect().position.x, toggle.end().x - 0.5f) << "beside the toggle";
+
+    Mixer& mixer = audio_manager().mixer();
+    const Mixer::BusId bus = mixer.bus_index(c.bus);
+    input.mouse_button(true, grabber_at(*slider, 100.0));
+    input.mouse_move(grabber_at(*slider, 70.0));
+    input.mouse_move(grabber_at(*slider, 50.0));
+    EXPECT_EQ(global().*c.level, 50);
+    EXPECT_EQ(label->text(), "50%");
+    EXPECT_FLOAT_EQ(mixer.bus_volume(bus), 0.25f);
+    EXPECT_FALSE(saved().has_key("settings", c.name))
+        << "nothing is written while the drag goes on";
+
+    input.mouse_button(false, grabber_at(*slider, 50.0));
+    EXPECT_EQ(saved().get_int("settings", c.name, -1), 50);
+
+    // All the way down is silence, and the bus stays unmuted: the toggle keeps its own state.
+    input.mouse_button(true, grabber_at(*slider, 50.0));
+    input.mouse_move(grabber_at(*slider, -20.0));
+    input.mouse_button(false, grabber_at(*slider, -20.0));
+    EXPECT_EQ(saved().get_int("settings", c.name, -1), 0);
+    EXPECT_FLOAT_EQ(mixer.bus_volume(bus), 0.0f);
+    EXPECT_FALSE(mixer.is_bus_mute(bus));
+
+    // A toggle's rebuild shows the level as it stands.
+    click(settings_button(c.row));
+    EXPECT_EQ(rows().at(c.row)->get_node_as<HSlider>("Volume/Slider")->value(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VolumeSlider,
+    ::testing::Values(VolumeRowCase{"music_volume", 0, &Global::music_volume, "Music"},
+                      VolumeRowCase{"sfx_volume", 1, &Global::sfx_volume, "SFX"}),
+    CaseName());
 
 TEST_F(MenuFixture, BackClosesTheOverlayWithAClick) {
     click(*menu.shop_button());
