@@ -183,8 +183,8 @@ void GameManager::restart_run() {
 }
 
 void GameManager::watch_last_run() {
-    if (!_replays->watch_last()) return;
-    _start_run(_replays->playback_mode());
+    // Of the kind of the run that just ended, so that retry afterwards is one too.
+    if (_replays->watch_last()) _start_run(_run_mode);
 }
 
 void GameManager::_start_run(Replay::Mode mode) {

@@ -14,7 +14,6 @@
 RunReplays::RunReplays(Node& scene, Player& player, TrackGenerator& track, const Options& options)
     : _scene(scene), _ball(player), _track(track) {
     if (options.playback) {
-        _playback_source = options.playback;
         _player = std::make_unique<ReplayPlayer>(*options.playback, player, track);
         return;
     }
@@ -79,9 +78,7 @@ void RunReplays::run_ended(int score, int coins, std::int64_t now) {
 
 bool RunReplays::watch_last() {
     if (!can_watch_last()) return false;
-    if (_ghost) _ghost->stop();
     // Nothing is recorded while it plays, so the last run stays put.
-    _playback_source = &*_last_run;
     _player = std::make_unique<ReplayPlayer>(*_last_run, _ball, _track);
     _watching = true;
     return true;
@@ -91,11 +88,6 @@ void RunReplays::stop_watching() {
     if (!_watching) return;
     _watching = false;
     _player.reset();
-    _playback_source = nullptr;
-}
-
-Replay::Mode RunReplays::playback_mode() const {
-    return _playback_source ? _playback_source->mode : Replay::Mode::ENDLESS;
 }
 
 void RunReplays::run_abandoned() {

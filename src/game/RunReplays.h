@@ -55,8 +55,6 @@ public:
     // The player's own runs again.
     void stop_watching();
     bool watching() const { return _watching; }
-    // The mode of the run played back; endless when none is.
-    Replay::Mode playback_mode() const;
 
     bool playing_back() const { return _player != nullptr; }
     // The ghost of the run under way; null when it races none.
@@ -77,8 +75,7 @@ private:
     std::unique_ptr<ReplayStore> _store;
     std::optional<Replay> _ghost_source;
     std::optional<std::filesystem::path> _last_saved;
-    // The last run kept, to watch; the replay played back.
+    // The last run kept, to watch.
     std::optional<Replay> _last_run;
-    const Replay* _playback_source = nullptr;
     bool _watching = false;
 };
