@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CanvasMaterial.h"
 #include "engine/ui/ColorRect.h"
+#include "game/BallVisuals.h"
 #include "game/BoosterPad.h"
 #include "game/CameraController.h"
 #include "game/Coin.h"
@@ -67,6 +68,7 @@ void GameManager::_exit_tree() {
     _scripted_modes.reset();
     // The track objects' class-wide tables live as long as the main scene.
     Obstacle::clear_class_caches();
+    BallVisuals::clear_class_caches();
     Coin::clear_class_caches();
     PowerUp::clear_class_caches();
     BoosterPad::clear_class_caches();
@@ -205,6 +207,7 @@ void GameManager::_start_run(Replay::Mode mode) {
     main_menu->hide();
     game_over_screen->hide();
     hud->show();
+    player.refresh_skin();
     player.set_frozen(false);
     // A playback steers the ball itself.
     input_controller.set_active(!_replays->playing_back());
@@ -313,6 +316,7 @@ void GameManager::_on_player_died() {
     audio_manager().play_sfx("hit");
     camera.add_shake(1.0f);
     _flash_screen();
+    player.play_death_fx();
     _rumble(DEATH_RUMBLE);
     const int final_score = static_cast<int>(std::floor(_score));
     _replays->run_ended(final_score, _run_coins, DailySeed::system_unix_time());

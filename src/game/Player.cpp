@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "game/BallVisuals.h"
 #include "game/Coin.h"
 #include "game/CollisionLayers.h"
 #include "game/Obstacle.h"
@@ -14,6 +14,7 @@
 #include "services/Global.h"
 #include "services/Services.h"
 #include "services/SignalBus.h"
+#include "services/SkinManager.h"
 
 namespace {
 constexpr int MAX_CONTACTS_REPORTED = 6;
@@ -26,8 +27,13 @@ double tick_down(double time_left, double delta) {
 Player::Player() : RigidBody3D("Player") {
     // The ball's scene: its collision sphere and its base mesh.
     add_shape(CollisionShape::sphere(BALL_RADIUS));
+    auto& mesh = create_child<MeshInstance3D>("Mesh");
+    mesh.mesh = primitives::sphere({BALL_RADIUS, BALL_RADIUS * 2.0f, 32, 16});
     _apply_body_settings();
+    _visuals = std::make_unique<BallVisuals>(*this, mesh);
 }
+
+Player::~Player() = default;
 
 void Player::_apply_body_settings() {
     set_mass(1.0f);
@@ -43,20 +49,22 @@ void Player::_apply_body_settings() {
 }
 
 void Player::_ready() {
-    _build_visuals();
+    refresh_skin();
     _contact_connection =
         body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
+    _skin_connection = signal_bus().skin_changed.connect([this] { refresh_skin(); });
 }
 
-void Player::_build_visuals() {
-    auto material = std::make_shared<Material>();
-    material->albedo_color = {0.35f, 0.95f, 1.0f, 1.0f};
-    material->emission_enabled = true;
-    material->emission_color = {0.2f, 0.85f, 1.0f};
-    material->emission_energy = 2.0f;
-    material->roughness = 0.3f;
-    _mesh = &create_child<MeshInstance3D>("Mesh");
-    _mesh->mesh = primitives::sphere({BALL_RADIUS, BALL_RADIUS * 2.0f, 32, 16}, material);
+void Player::refresh_skin() {
+    _visuals->apply_skin(skin_manager().get_active_skin());
+}
+
+void Player::play_death_fx() {
+    _visuals->play_death_fx();
+}
+
+Node3D& Player::_visual_node() const {
+    return _visuals->visual_node();
 }
 
 void Player::reset_state(const glm::vec3& spawn) {
@@ -68,13 +76,17 @@ void Player::reset_state(const glm::vec3& spawn) {
     _target_after_tick = 0.0;
     _frame_synced = false;
     _air_time = 0.0;
-    if (_mesh) _mesh->set_basis(glm::mat3(1.0f));
+    _visuals->reset_scale();
     clear_powerups();
     reset_physics_interpolation();
 }
 
 void Player::_physics_process(double delta) {
-    if (frozen()) return;
+    if (frozen()) {
+        _visuals->set_trail_emitting(false);
+        return;
+    }
+    _visuals->set_trail_emitting(true);
     _update_powerups(delta);
     _time += delta;
     _update_air_time(delta);
@@ -91,8 +103,13 @@ void Player::_physics_process(double delta) {
 }
 
 void Player::_update_air_time(double delta) {
-    // Any body counts as ground: floor, joint or obstacle.
-    if (bodies_in_contact().empty()) {
+    // Any body counts as ground: floor, joint or obstacle. A trigger (a coin, an item,
+    // a thrown shield) is passed through in mid-air.
+    const auto contacts = bodies_in_contact();
+    const bool grounded = std::any_of(contacts.begin(), contacts.end(), [](const PhysicsBody* b) {
+        return b->kind() != PhysicsBody::Kind::TRIGGER;
+    });
+    if (!grounded) {
         _air_time += delta;
         return;
     }
@@ -104,6 +121,7 @@ void Player::_update_air_time(double delta) {
 }
 
 void Player::_landing_squash(double strength) {
+    _visuals->play_landing_squash(strength);
     landed.emit(strength);
 }
 
@@ -183,6 +201,7 @@ void Player::apply_powerup(PowerUpType type) {
 
 void Player::set_shield(bool active) {
     shield_active = active;
+    _visuals->set_shield_visible(active);
 }
 
 void Player::hit_booster() {
@@ -224,11 +243,14 @@ void Player::clear_powerups() {
     invert_time_left = 0.0;
     quake_time_left = 0.0;
     _invuln_time = 0.0;
+    _visuals->clear_glow();
 }
 
 void Player::_update_powerups(double delta) {
     boost_time_left = tick_down(boost_time_left, delta);
     fantom_time_left = tick_down(fantom_time_left, delta);
+    // The clock still holds the previous tick's time.
+    _visuals->refresh_glow(fantom_time_left, boost_time_left, _invuln_time, _time);
     _invuln_time = tick_down(_invuln_time, delta);
     if (magnet_time_left > 0.0) {
         magnet_time_left = tick_down(magnet_time_left, delta);

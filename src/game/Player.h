@@ -1,12 +1,14 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/core/Signal.h"
 #include "engine/physics/RigidBody3D.h"
 #include "game/TrackGenerator.h"
 #include "services/PowerUpType.h"
 
+class BallVisuals;
 class MeshInstance3D;
 class Obstacle;
 class ShieldProjectile;
@@ -42,6 +44,7 @@ public:
     static constexpr float SHIELD_THROW_HEIGHT = 0.15f;
 
     Player();
+    ~Player() override;
 
     // --- Tunables.
     double forward_force = 30.0;
@@ -59,6 +62,14 @@ public:
 
     // Stops the ball at `spawn`, frozen, with every effect cleared.
     void reset_state(const glm::vec3& spawn);
+
+    // --- Looks.
+    // Dresses the ball in the active skin.
+    void refresh_skin();
+    void play_death_fx();
+    // The skin model when one is worn, else the base mesh.
+    Node3D& _visual_node() const;
+    const BallVisuals& visuals() const { return *_visuals; }
 
     // --- Effects.
     bool shield_active = false;
@@ -97,7 +108,6 @@ protected:
 
 private:
     void _apply_body_settings();
-    void _build_visuals();
     void _update_air_time(double delta);
     void _resync_frame(const TrackFrame& frame);
     void _apply_drive(const glm::vec3& forward);
@@ -114,6 +124,7 @@ private:
     double _target_after_tick = 0.0;
     double _air_time = 0.0;
     double _time = 0.0;
-    MeshInstance3D* _mesh = nullptr;
+    std::unique_ptr<BallVisuals> _visuals;
     Signal<PhysicsBody&>::Connection _contact_connection;
+    Signal<>::Connection _skin_connection;
 };

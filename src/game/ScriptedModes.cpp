@@ -71,8 +71,11 @@ void ScriptedModes::_soak_step() {
 
 void ScriptedModes::_autotest_step() {
     _autotest_tick += 1;
-    if (_autotest_tick == 5) global().active_skin = "lava";
-    if (_autotest_tick == 310) global().active_skin = "neon";
+    if (_autotest_tick == 5 || _autotest_tick == 310) {
+        // Worn at once; the save at the run's end keeps the skin then active.
+        global().active_skin = _autotest_tick == 5 ? "lava" : "neon";
+        _player.refresh_skin();
+    }
     if (_autotest_tick == 90) {
         _game._on_powerup_picked(PowerUp::SHIELD);
         _game._on_powerup_picked(PowerUp::MAGNET);

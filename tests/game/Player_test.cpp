@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "engine/core/BasisParts.h"
 #include "engine/physics/StaticBody3D.h"
+#include "game/Coin.h"
 #include "game/CollisionLayers.h"
+#include "game/PowerUp.h"
+#include "game/ShieldProjectile.h"
 #include "services/Global.h"
 #include "support/CaseName.h"
 #include "support/HeadlessScene.h"
@@ -177,6 +181,63 @@ INSTANTIATE_TEST_SUITE_P(AirTimes, Landing,
                                            LandingCase{"ThirtyTicks", 30, true, 0.75},
                                            LandingCase{"FortyTicksTheFullest", 40, true, 1.0},
                                            LandingCase{"NinetyTicksNoMore", 90, true, 1.0}),
+                         CaseName());
+
+// What the ball meets in mid-air: triggers, none of them ground.
+enum class Trigger { COIN, ITEM, ARMED_SHIELD };
+
+struct TriggerCase : NamedCase<TriggerCase> {
+    Trigger trigger;
+};
+
+class AirTimeThroughATrigger : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(AirTimeThroughATrigger, KeepsCountingSoTheLandingIsFull) {
+    HeadlessScene scene;
+    scene.physics.set_gravity({0, 0, 0});
+    add_solid(scene.root(), "Floor", CollisionShape::box({4, 1, 4}), {0, -0.5f, 0});
+    auto& ball = scene.root().create_child<Player>();
+    ball.forward_force = 0.0;
+    ball.reset_state({0, 5, 0});
+    ball.set_frozen(false);
+    std::vector<double> squashes;
+    auto connection = ball.landed.connect([&](double strength) { squashes.push_back(strength); });
+    scene.run_ticks(9);
+    const glm::vec3 at = ball.global_position();
+    switch (GetParam().trigger) {
+        case Trigger::COIN: {
+            auto& coin = scene.root().create_child<Coin>();
+            coin.set_global_position(at);
+            coin.activate();
+            break;
+        }
+        case Trigger::ITEM: {
+            auto& item = scene.root().create_child<PowerUp>();
+            item.set_global_position(at);
+            item.activate(PowerUp::MAGNET);
+            break;
+        }
+        case Trigger::ARMED_SHIELD: {
+            auto& shield = scene.root().create_child<ShieldProjectile>();
+            shield.set_global_position(at);
+            shield.setup(glm::vec3(0.0f), nullptr);  // it stays around the ball
+            shield.arm();
+            break;
+        }
+    }
+    scene.run_ticks(20);
+    EXPECT_NEAR(ball.air_time(), 29.0 / 60.0, 1e-9);
+    ball.set_position({0, 0.49f, 0});
+    scene.run_ticks(3);
+    ASSERT_EQ(squashes.size(), 1u);
+    EXPECT_NEAR(squashes[0], 0.75, 1e-9) << "30 ticks in the air";
+    EXPECT_LT(basis::get_scale(ball._visual_node().basis()).y, 1.0f) << "squashed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, AirTimeThroughATrigger,
+                         ::testing::Values(TriggerCase{"Coin", Trigger::COIN},
+                                           TriggerCase{"Item", Trigger::ITEM},
+                                           TriggerCase{"ArmedShield", Trigger::ARMED_SHIELD}),
                          CaseName());
 
 TEST_F(BallFixture, QuakeWobbleNeverPushesTheGoalPastTheLimit) {
