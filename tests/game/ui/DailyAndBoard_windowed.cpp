@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "game/GameManager.h"
 #include "game/Ghost.h"
+#include "game/ReplayStore.h"
 #include "game/RunReplays.h"
 #include "game/ui/LeaderboardPanel.h"
 #include "game/ui/MainMenu.h"
@@ -59,8 +61,9 @@ class DailyAndBoard : public ScreensWindow {
 protected:
     TestBackend backend;
 
-    void SetUp() override {
-        // The same window as every screen's, talking to the loopback backend.
+    void SetUp() override { open_window(); }
+    // The same window as every screen's, talking to the loopback backend.
+    void open_window() {
         RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
         options.window_options.size = GetParam().size;
         options.window_options.resizable = false;
@@ -73,6 +76,28 @@ protected:
         game = &runtime->root().add_child(std::make_unique<GameManager>(
             GameManager::Options{.headless = false, .view = &runtime->renderer()}));
         global().high_score = 1234;
+    }
+    // The day's best, played headless (a window would draw every frame of it) into the
+    // folder of runs the window's game reads: a run that steers about, then leaves the
+    // track.
+    void record_best_daily() {
+        runtime.reset();
+        std::filesystem::path best;
+        {
+            HeadlessScene scene;
+            GameManager& headless = scene.root().add_child(std::make_unique<GameManager>());
+            SyntheticInput input{scene.tree};
+            ScriptedPilot script(headless, input, ScriptedPilot::Style::LANE_SCRIPT);
+            const PlayedRun run =
+                PlayedRun::play(scene.runtime, headless, &GameManager::start_daily, script);
+            ASSERT_FALSE(run.replay.empty());
+            best = data_home.path() / "best.zrp";
+            std::filesystem::copy_file(run.replay, best);
+        }
+        const std::filesystem::path folder = ReplayStore::default_directory();
+        std::filesystem::create_directories(folder);
+        std::filesystem::rename(best, folder / "run-00000001.zrp");
+        open_window();
     }
     Rect2 view() const { return {{0.0f, 0.0f}, game->_ui_layer->size()}; }
     static bool inside(const Rect2& outer, const Rect2& inner) {
@@ -127,15 +152,11 @@ TEST_P(DailyAndBoard, TheMenuButtonsAndTheLeaderboardFitTheView) {
 }
 
 TEST_P(DailyAndBoard, ADailyRunRacesTheGhostOfTheDaysBest) {
-    SyntheticInput input{runtime->tree(), glm::vec2(GetParam().size)};
-    // The day's best: a run that steers about and then leaves the track.
-    ScriptedPilot script(*game, input, ScriptedPilot::Style::LANE_SCRIPT);
-    const PlayedRun best = PlayedRun::play(*runtime, *game, &GameManager::start_daily, script);
-    ASSERT_FALSE(best.replay.empty());
+    record_best_daily();
+    ASSERT_NE(game, nullptr);
     // Today's run keeps to the centre, the ghost goes its own way.
-    script.steer(0);  // keys up
     game->start_daily();
-    for (int i = 0; i < 130; ++i)
+    for (int i = 0; i < 70; ++i)
         runtime->run_iteration();
     ASSERT_NE(game->replays().ghost(), nullptr);
     UiWindow::save(frames(1), shot("daily_ghost"));
