@@ -27,6 +27,7 @@ RunReplays::~RunReplays() = default;
 
 void RunReplays::before_run(Replay::Mode mode, std::uint32_t daily_date) {
     _ghost_source.reset();
+    _last_run = nullptr;
     if (_player) {
         _player->begin();
         return;
@@ -71,15 +72,16 @@ void RunReplays::run_ended(int score, int coins, std::int64_t now) {
     if (!_recorder) return;
     const Replay* replay = _recorder->finish(static_cast<std::uint32_t>(score),
                                              static_cast<std::uint32_t>(coins), now);
+    _last_run = replay;
     if (!replay) return;
     _last_saved = _store->save(*replay);
-    _last_run = *replay;
+    _watchable = *replay;
 }
 
 bool RunReplays::watch_last() {
     if (!can_watch_last()) return false;
-    // Nothing is recorded while it plays, so the last run stays put.
-    _player = std::make_unique<ReplayPlayer>(*_last_run, _ball, _track);
+    // Nothing is recorded while it plays, so the copy stays put.
+    _player = std::make_unique<ReplayPlayer>(*_watchable, _ball, _track);
     _watching = true;
     return true;
 }

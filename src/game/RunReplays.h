@@ -49,7 +49,7 @@ public:
     void run_abandoned();
 
     // Whether a run of the player's own ended with a replay that can be watched.
-    bool can_watch_last() const { return _recorder && _last_run.has_value(); }
+    bool can_watch_last() const { return _recorder && _watchable.has_value(); }
     // The runs from now on play the last run back; false when there is none.
     bool watch_last();
     // The player's own runs again.
@@ -60,6 +60,8 @@ public:
     // The ghost of the run under way; null when it races none.
     const Ghost* ghost() const;
     const ReplayPlayer* playback() const { return _player.get(); }
+    // The player's run that ended last; null when none was recorded since the run began.
+    const Replay* last_run() const { return _last_run; }
     // Where the last run was saved.
     const std::optional<std::filesystem::path>& last_saved() const { return _last_saved; }
 
@@ -74,8 +76,9 @@ private:
     std::unique_ptr<ReplayPlayer> _player;
     std::unique_ptr<ReplayStore> _store;
     std::optional<Replay> _ghost_source;
+    const Replay* _last_run = nullptr;  // the recorder's
     std::optional<std::filesystem::path> _last_saved;
-    // The last run kept, to watch.
-    std::optional<Replay> _last_run;
+    // A copy of the last run kept, to watch: it must outlast the start of the watch.
+    std::optional<Replay> _watchable;
     bool _watching = false;
 };
