@@ -13,6 +13,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/DailySeed.h"
+#include "game/FlashLimiter.h"
 #include "game/PowerUp.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
@@ -100,6 +101,8 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
+    // What every flash and blink of the game asks first.
+    FlashLimiter flashes;
     // The screens, owned through the UI layer.
     HUD* hud = nullptr;
     MainMenu* main_menu = nullptr;
