@@ -9,6 +9,7 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
+#include "game/FloorShade.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 
@@ -20,6 +21,9 @@ BoosterPad::BoosterPad() : Area3D("BoosterPad") {}
 void BoosterPad::clear_class_caches() {
     _scene.reset();
     _loaded = false;
+    _base_mat.reset();
+    _arrow_mat.reset();
+    _high_contrast = false;
 }
 
 void BoosterPad::_enter_tree() {
@@ -31,6 +35,7 @@ void BoosterPad::_enter_tree() {
         set_collision_enabled(false);
         set_visible(false);
         _build_visual();
+        add_child(FloorShade::make(SHADE_RADIUS));
         const glm::vec3 center(0.0f, TRIGGER_SIZE.y * 0.5f, 0.0f);
         add_shape(CollisionShape::box(TRIGGER_SIZE, Transform3D{glm::mat3(1.0f), center}));
         _entered = body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
@@ -54,23 +59,41 @@ void BoosterPad::_build_visual() {
     _model_visual = &add_child(std::move(wrapper));
 }
 
+void BoosterPad::_build_materials() {
+    if (_base_mat) return;
+    // A plate that glows blue under its arrows: a dark one vanished into the dark floor.
+    _base_mat = std::make_shared<Material>();
+    _base_mat->albedo_color = {0.16f, 0.26f, 0.46f, 1.0f};
+    _base_mat->metallic = 0.4f;
+    _base_mat->roughness = 0.4f;
+    _base_mat->emission_enabled = true;
+    _base_mat->emission_color = {0.3f, 0.6f, 1.0f};
+    _arrow_mat = std::make_shared<Material>();
+    _arrow_mat->unshaded = true;
+    _arrow_mat->albedo_color = {0.35f, 0.85f, 1.0f, 1.0f};
+    _arrow_mat->emission_enabled = true;
+    _arrow_mat->emission_color = {0.35f, 0.85f, 1.0f};
+    set_high_contrast(_high_contrast);
+}
+
+void BoosterPad::set_high_contrast(bool high) {
+    _high_contrast = high;
+    if (!_base_mat) return;
+    _base_mat->emission_energy = high ? 2.4f : 1.6f;
+    _arrow_mat->emission_energy = high ? 4.5f : 3.0f;
+    // Unshaded arrows show their albedo: brighter toward white.
+    _arrow_mat->albedo_color =
+        high ? glm::vec4(0.7f, 0.95f, 1.0f, 1.0f) : glm::vec4(0.35f, 0.85f, 1.0f, 1.0f);
+}
+
 void BoosterPad::_build_fallback() {
-    auto base_material = std::make_shared<Material>();
-    base_material->albedo_color = {0.08f, 0.1f, 0.16f, 1.0f};
-    base_material->metallic = 0.4f;
-    base_material->roughness = 0.4f;
+    _build_materials();
     auto& base = create_child<MeshInstance3D>("Base");
-    base.mesh = primitives::box({{1.6f, 0.5f, 2.0f}}, base_material);
+    base.mesh = primitives::box({{1.6f, 0.5f, 2.0f}}, _base_mat);
     base.set_basis(basis::from_euler(glm::radians(-18.0f), 0.0f, 0.0f));
     base.set_position({0.0f, 0.45f, 0.0f});
 
-    auto arrow_material = std::make_shared<Material>();
-    arrow_material->unshaded = true;
-    arrow_material->albedo_color = {0.35f, 0.85f, 1.0f, 1.0f};
-    arrow_material->emission_enabled = true;
-    arrow_material->emission_color = {0.35f, 0.85f, 1.0f};
-    arrow_material->emission_energy = 3.0f;
-    const auto arrow_mesh = primitives::prism({{1.0f, 0.5f, 0.12f}}, arrow_material);
+    const auto arrow_mesh = primitives::prism({{1.0f, 0.5f, 0.12f}}, _arrow_mat);
     for (int i = 0; i < 3; ++i) {
         auto& arrow = create_child<MeshInstance3D>("Arrow");
         arrow.mesh = arrow_mesh;

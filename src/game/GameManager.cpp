@@ -15,6 +15,7 @@
 #include "game/BoosterPad.h"
 #include "game/CameraController.h"
 #include "game/Coin.h"
+#include "game/FloorShade.h"
 #include "game/InputController.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
@@ -73,6 +74,7 @@ void GameManager::_exit_tree() {
     Coin::clear_class_caches();
     PowerUp::clear_class_caches();
     BoosterPad::clear_class_caches();
+    FloorShade::clear_class_caches();
     UITheme::clear_caches();
 }
 
@@ -102,6 +104,8 @@ void GameManager::_ready() {
     }
     _wire_children();
     _subscribe();
+    // Before the world is built, so its objects are built with the setting's look.
+    apply_high_contrast();
     _open();
 }
 
@@ -490,6 +494,7 @@ std::optional<std::string> GameManager::_build_ui() {
     if (auto error = menu->load()) return error;
     main_menu = &_ui_layer->add_child(std::move(menu));
     _connections.push_back(main_menu->start_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(main_menu->contrast_changed.connect([this] { apply_high_contrast(); }));
     _connections.push_back(main_menu->daily_pressed.connect([this] { start_daily(); }));
     pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
@@ -504,6 +509,13 @@ std::optional<std::string> GameManager::_build_ui() {
             ->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
     }
     return std::nullopt;
+}
+
+void GameManager::apply_high_contrast() {
+    const bool high = global().high_contrast;
+    FloorShade::set_high_contrast(high);
+    Obstacle::set_high_contrast(high);
+    BoosterPad::set_high_contrast(high);
 }
 
 void GameManager::_flash_screen() {

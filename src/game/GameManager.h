@@ -123,6 +123,9 @@ public:
     void _after_startup();
     void pause_game();
     void resume_game();
+    // Gives the track's objects and floor the look of the high-contrast setting, or
+    // takes it back, at once.
+    void apply_high_contrast();
 
     // The run's score, the whole score last shown (-1 forces a refresh) and its coins.
     double _score = 0.0;

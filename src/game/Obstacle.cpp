@@ -14,11 +14,14 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
 #include "game/CollisionLayers.h"
+#include "game/FloorShade.h"
 
 namespace {
 constexpr float TAU = glm::two_pi<float>();
 constexpr glm::vec4 WHITE(1.0f);
 constexpr glm::vec4 ASTEROID_TINT(0.55f, 0.5f, 0.65f, 1.0f);
+constexpr glm::vec3 ASTEROID_GLOW(0.75f, 0.7f, 0.9f);
+constexpr float ASTEROID_GLOW_ENERGY = 3.8f;
 
 std::shared_ptr<Material> lit(glm::vec3 albedo, float roughness, float metallic, glm::vec3 emission,
                               float energy) {
@@ -54,6 +57,8 @@ Obstacle::~Obstacle() = default;
 
 void Obstacle::clear_class_caches() {
     _mats.clear();
+    _glow_energy.clear();
+    _high_contrast = false;
     _rock_tex.reset();
     _model_scenes.clear();
     _models_loaded = false;
@@ -87,6 +92,7 @@ void Obstacle::_enter_tree() {
         _add_part(SLIDER, CollisionShape::box({1.4f, 1.2f, 0.9f}), {0.0f, 0.6f, 0.0f});
         _add_part(CRUSHER, CollisionShape::box({1.9f, 1.0f, 1.0f}), {0.0f, CRUSHER_REST_Y, 0.0f});
         _add_part(GUARDBLOCK, CollisionShape::box({1.8f, 1.8f, 1.4f}), {0.0f, 0.9f, 0.0f});
+        add_child(FloorShade::make(SHADE_RADIUS));
         _base_pos = position();
         deactivate();
     }
@@ -100,16 +106,28 @@ void Obstacle::_build_class_resources() {
     rock.seed = 19;
     rock.frequency = 0.07f;
     _rock_tex = rock.generate();
-    auto asteroid = lit({0.5f, 0.45f, 0.6f}, 1.0f, 0.0f, glm::vec3(0.0f), 0.0f);
+    // The rock glows faintly through its cells: a dark rock would sink into the floor.
+    auto asteroid = lit({0.5f, 0.45f, 0.6f}, 1.0f, 0.0f, ASTEROID_GLOW, ASTEROID_GLOW_ENERGY);
     asteroid->albedo_texture = _rock_tex;
+    asteroid->emission_texture = _rock_tex;
     _mats[ASTEROID] = asteroid;
-    _mats[CRYSTAL] = lit({0.85f, 0.25f, 0.95f}, 0.15f, 0.4f, {0.8f, 0.2f, 1.0f}, 2.0f);
+    // Lighter than a deep purple and a deep red, whose light is too dim against the grid.
+    _mats[CRYSTAL] = lit({1.0f, 0.5f, 1.0f}, 0.15f, 0.4f, {1.0f, 0.45f, 1.0f}, 2.6f);
     auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 3.0f);
     beam->unshaded = true;
     _mats[BEAM] = beam;
-    _mats[SLIDER] = lit({1.0f, 0.55f, 0.15f}, 0.4f, 0.0f, {1.0f, 0.45f, 0.1f}, 1.4f);
-    _mats[CRUSHER] = lit({0.95f, 0.15f, 0.25f}, 0.35f, 0.0f, {1.0f, 0.1f, 0.2f}, 1.6f);
+    _mats[SLIDER] = lit({1.0f, 0.62f, 0.25f}, 0.4f, 0.0f, {1.0f, 0.55f, 0.2f}, 2.2f);
+    _mats[CRUSHER] = lit({1.0f, 0.35f, 0.35f}, 0.35f, 0.0f, {1.0f, 0.35f, 0.3f}, 2.2f);
     _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 0.8f);
+    for (auto& [type, material] : _mats)
+        _glow_energy[type] = material->emission_energy;
+    set_high_contrast(_high_contrast);
+}
+
+void Obstacle::set_high_contrast(bool high) {
+    _high_contrast = high;
+    for (auto& [type, material] : _mats)
+        material->emission_energy = _glow_energy[type] * (high ? HIGH_CONTRAST_GLOW : 1.0f);
 }
 
 void Obstacle::_load_class_models() {

@@ -80,6 +80,10 @@ public:
     static std::shared_ptr<ModelScene> model_scene(Type type);
     // Empties the class-wide tables; called when the main scene ends.
     static void clear_class_caches();
+    // The high-contrast setting: brighter glows on every obstacle, at once.
+    static void set_high_contrast(bool high);
+    static constexpr float SHADE_RADIUS = 1.5f;
+    static constexpr float HIGH_CONTRAST_GLOW = 1.6f;
     static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
 
 protected:
@@ -98,6 +102,8 @@ private:
     void _set_crusher_height(float y);
 
     static std::map<Type, std::shared_ptr<Material>> _mats;
+    static inline std::map<Type, float> _glow_energy;  // with the setting off
+    static inline bool _high_contrast = false;
     static std::shared_ptr<Texture> _rock_tex;
     static std::map<Type, std::shared_ptr<ModelScene>> _model_scenes;
     static bool _models_loaded;

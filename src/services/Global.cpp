@@ -110,6 +110,7 @@ void Global::_read_fields(const ConfigFile& file) {
     sfx_volume = read_volume(file, "sfx_volume");
     reduced_motion = file.get_bool(SETTINGS, "reduced_motion", false);
     text_size = std::clamp(read_int(file, SETTINGS, "text_size", 0), 0, TEXT_SIZE_STEPS - 1);
+    high_contrast = file.get_bool(SETTINGS, "high_contrast", false);
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
@@ -139,6 +140,7 @@ bool Global::save_game() {
         set_unless_default(file, "sfx_volume", sfx_volume, MAX_VOLUME);
         set_unless_default(file, "reduced_motion", reduced_motion, false);
         set_unless_default(file, "text_size", text_size, 0);
+        set_unless_default(file, "high_contrast", high_contrast, false);
         if (ghost_in_endless) {
             file.set_bool(SETTINGS, "ghost", true);
         } else {

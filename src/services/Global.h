@@ -54,6 +54,8 @@ public:
     bool reduced_motion = false;
     // The screens' text size: 0 (as designed) to TEXT_SIZE_STEPS - 1 (largest).
     int text_size = 0;
+    // Obstacles and booster pads stand out further from the floor.
+    bool high_contrast = false;
     std::string player_username;
     std::string control_mode = "drag";  // "drag" or "gyro"
     double drag_sensitivity = 1.0;

@@ -87,9 +87,11 @@ TEST_F(ObstacleTest, ActivationShowsOneTypeAndCollidesFromTheNextStep) {
         EXPECT_TRUE(visual->visible());
         int shown = 0;
         for (std::size_t i = 0; i < obstacle.child_count(); ++i) {
+            if (obstacle.child(i)->name() == "Shade") continue;
             shown += obstacle.child(i)->as_node3d()->visible();
         }
         EXPECT_EQ(shown, 1) << "only the active type's mesh shows";
+        EXPECT_TRUE(obstacle.get_node_as<Node3D>("Shade")->visible()) << "on its pool of shade";
     }
     obstacle.deactivate();
     EXPECT_FALSE(obstacle.visible());
@@ -287,7 +289,8 @@ TEST_F(ObstacleTest, ModelsAreFittedBuiltOnceAndRebuiltForAnotherType) {
     EXPECT_NE(guard, beam);
     EXPECT_NEAR(basis::get_euler(guard->basis()).y, glm::half_pi<float>(), 1e-5f);
     scene.run_ticks(1);
-    EXPECT_EQ(obstacle.child_count(), 1u + 4u) << "the old wrapper is freed; four fallbacks";
+    EXPECT_EQ(obstacle.child_count(), 1u + 4u + 1u)
+        << "the old wrapper is freed; four fallbacks and the shade";
 
     // A type without a model shows its built-in shape and still collides.
     obstacle.activate(Obstacle::SLIDER, rng);

@@ -39,6 +39,7 @@ TEST(ComfortSettings, AnOlderFileGivesTheDefaultsAndSavesUnchanged) {
     EXPECT_EQ(global.sfx_volume, 100);
     EXPECT_FALSE(global.reduced_motion);
     EXPECT_EQ(global.text_size, 0);
+    EXPECT_FALSE(global.high_contrast);
     ASSERT_TRUE(global.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }
@@ -54,6 +55,7 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
         global.sfx_volume = 0;
         global.reduced_motion = true;
         global.text_size = 2;
+        global.high_contrast = true;
         ASSERT_TRUE(global.save_game());
     }
     ConfigFile file;
@@ -62,6 +64,7 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
     EXPECT_EQ(file.get_int("settings", "sfx_volume", -1), 0);
     EXPECT_TRUE(file.get_bool("settings", "reduced_motion", false));
     EXPECT_EQ(file.get_int("settings", "text_size", -1), 2);
+    EXPECT_TRUE(file.get_bool("settings", "high_contrast", false));
 
     Global again(path);
     again.load_game();
@@ -69,10 +72,12 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
     EXPECT_EQ(again.sfx_volume, 0);
     EXPECT_TRUE(again.reduced_motion);
     EXPECT_EQ(again.text_size, 2);
+    EXPECT_TRUE(again.high_contrast);
     again.music_volume = 100;
     again.sfx_volume = 100;
     again.reduced_motion = false;
     again.text_size = 0;
+    again.high_contrast = false;
     ASSERT_TRUE(again.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }

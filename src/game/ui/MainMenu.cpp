@@ -46,6 +46,7 @@ constexpr const char* TILT_SENSITIVITY = "حساسیت ژیروسکوپ";
 constexpr const char* VOLUME_FORMAT = "%d%%";
 constexpr const char* REDUCED_MOTION = "کاهش حرکت: ";
 constexpr const char* TEXT_SIZE = "اندازهٔ متن: ";
+constexpr const char* HIGH_CONTRAST = "کنتراست بالا: ";
 constexpr std::array<const char*, Global::TEXT_SIZE_STEPS> TEXT_SIZES{"معمولی", "بزرگ",
                                                                       "خیلی بزرگ"};
 
@@ -302,14 +303,18 @@ void MainMenu::_show_settings() {
         progress.save_game();
         _show_settings();
     });
+    _add_setting_toggle(HIGH_CONTRAST, settings.high_contrast, [this] { contrast_changed.emit(); });
 }
 
-void MainMenu::_add_setting_toggle(std::string_view title, bool& setting) {
-    _add_menu_button(std::string(title) + (setting ? ON : OFF), [this, &setting] {
-        setting = !setting;
-        global().save_game();
-        _show_settings();
-    });
+void MainMenu::_add_setting_toggle(std::string_view title, bool& setting,
+                                   std::function<void()> changed) {
+    _add_menu_button(std::string(title) + (setting ? ON : OFF),
+                     [this, &setting, changed = std::move(changed)] {
+                         setting = !setting;
+                         global().save_game();
+                         if (changed) changed();
+                         _show_settings();
+                     });
 }
 
 void MainMenu::_add_sound_row(std::string_view toggle_text, std::function<void()> toggle, int level,

@@ -12,13 +12,19 @@
 #include "engine/audio/Mixer.h"
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/platform/ConfigFile.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HSlider.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
+#include "game/FloorShade.h"
 #include "game/GameManager.h"
+#include "game/Obstacle.h"
+#include "game/TrackGenerator.h"
+#include "game/TrackSegment.h"
 #include "game/ui/HUD.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
@@ -244,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleRowCase{"sfx_muted", 1, &Global::sfx_muted, "جلوه\u200Cهای صوتی: روشن",
                                     "جلوه\u200Cهای صوتی: خاموش"},
                       ToggleRowCase{"reduced_motion", 5, &Global::reduced_motion,
-                                    "کاهش حرکت: خاموش", "کاهش حرکت: روشن"}),
+                                    "کاهش حرکت: خاموش", "کاهش حرکت: روشن"},
+                      ToggleRowCase{"high_contrast", 7, &Global::high_contrast,
+                                    "کنتراست بالا: خاموش", "کنتراست بالا: روشن"}),
     CaseName());
 
 TEST_F(MenuFixture, AControlModeOtherThanDragShowsTiltAndAPressSetsDrag) {
@@ -365,6 +373,20 @@ TEST_F(MenuFixture, TheTextSizeRowStepsThroughThreeSizesThatEveryScreenFollowsAt
         if (i + 1 < std::size(steps)) click(settings_button(6));
     }
     EXPECT_FALSE(saved().has_key("settings", "text_size")) << "the first size is the default";
+}
+
+TEST_F(MenuFixture, TheHighContrastRowGivesTheTrackItsLookAtOnce) {
+    const auto shade_darkness = [&] {
+        Obstacle& obstacle = *game.track_generator.segments().at(0)->obstacles[0];
+        return obstacle.get_node_as<MeshInstance3D>("Shade")->material_override->albedo_color.a;
+    };
+    EXPECT_FLOAT_EQ(shade_darkness(), FloorShade::DARKNESS);
+    click(*menu.settings_button());
+    click(settings_button(7));
+    EXPECT_TRUE(global().high_contrast);
+    EXPECT_FLOAT_EQ(shade_darkness(), FloorShade::HIGH_CONTRAST_DARKNESS);
+    click(settings_button(7));
+    EXPECT_FLOAT_EQ(shade_darkness(), FloorShade::DARKNESS);
 }
 
 TEST_F(MenuFixture, BackClosesTheOverlayWithAClick) {
