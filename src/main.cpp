@@ -132,6 +132,7 @@ int run(const LaunchOptions& options) {
         GameManager::Options{.modes = options.modes,
                              .headless = options.headless,
                              .view = &runtime->renderer(),
+                             .profile = options.profile,
                              .output_folder = output_folder,
                              .window = runtime->window(),
                              .run_at_once = false,

@@ -98,6 +98,7 @@ void Runtime::run_iteration() {
     _tree.notify_frame_drawn();
     _tree.flush_deleted();
     _wait_for_next_tick();
+    _keep_frame_cap();
 }
 
 void Runtime::_poll_events() {
@@ -123,6 +124,25 @@ void Runtime::_wait_for_next_tick() {
     if (!_real_time || _window) return;
     const double remaining = (1.0 - _tree.interpolation_fraction()) * SceneTree::TICK_SECONDS;
     std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+void Runtime::_keep_frame_cap() {
+    using Steady = std::chrono::steady_clock;
+    const int fps = _tree.max_fps();
+    if (!_real_time || fps <= 0) {
+        _next_frame_due.reset();
+        return;
+    }
+    const auto period =
+        std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
+    const Steady::time_point now = Steady::now();
+    // On time: sleep to the frame's slot and keep the cadence; late: start afresh.
+    if (_next_frame_due && now < *_next_frame_due) {
+        std::this_thread::sleep_until(*_next_frame_due);
+        *_next_frame_due += period;
+        return;
+    }
+    _next_frame_due = now + period;
 }
 
 void Runtime::_draw() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ private:
     double _run_ticks();
     void _draw();
     void _wait_for_next_tick();
+    // Holds the loop to the tree's max_fps on the real clock.
+    void _keep_frame_cap();
     void _remove_scene();
 
     // Opened first: the device record names its GPU, and without a display nothing
@@ -100,4 +103,5 @@ private:
     std::unique_ptr<UiRenderer> _ui_renderer;
     std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
+    std::optional<std::chrono::steady_clock::time_point> _next_frame_due;
 };

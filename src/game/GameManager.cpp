@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include "engine/core/InputEvent.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light3D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sky.h"
 #include "engine/render/WorldEnvironment.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CanvasMaterial.h"
@@ -24,6 +27,7 @@
 #include "game/ShieldProjectile.h"
 #include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
+#include "game/shaders/sky.glsl.h"
 #include "game/ui/BlindOverlay.h"
 #include "game/ui/GameOverScreen.h"
 #include "game/ui/HUD.h"
@@ -45,6 +49,9 @@ GameManager::GameManager(const Options& options)
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
       _modes(options.modes),
+      _profile(options.profile.value_or(SystemInfo::is_mobile_platform() ? RenderProfile::PHONE
+                                                                         : RenderProfile::DESKTOP)),
+      _view(options.view),
       _run_at_once(options.run_at_once),
       _report_startup(options.report_startup),
       _daily(options.daily),
@@ -92,6 +99,7 @@ const char* GameManager::state_name(State state) {
 // --- Start of the main scene.
 
 void GameManager::_ready() {
+    _tune_performance();
     _build_environment();
     if (const auto error = _build_ui()) {
         // A screen without its layout cannot be shown: the start-up ends here.
@@ -428,15 +436,51 @@ void GameManager::_unhandled_input(InputEvent& event) {
 
 // --- Look of the world and the screens.
 
+void GameManager::_tune_performance() {
+    const bool phone = _profile == RenderProfile::PHONE;
+    tree()->set_max_fps(phone ? 60 : 120);
+    if (!_view) return;
+    // Screen-space anti-aliasing stays at the renderer's default (none) on both.
+    _view->set_render_scale(phone ? 0.7f : 1.0f);
+    _view->set_msaa_samples(phone ? 1 : 2);
+}
+
 void GameManager::_build_environment() {
-    auto& light = create_child<DirectionalLight3D>("Sun");
-    light.set_basis(basis::looking_at({-0.4f, -1.0f, -0.6f}));
-    light.energy = 1.2f;
-    auto& world = create_child<WorldEnvironment>("Environment");
-    world.environment = std::make_shared<Environment>();
-    world.environment->background_color = {0.02f, 0.01f, 0.06f};
-    world.environment->ambient_light_color = {0.35f, 0.35f, 0.5f};
-    world.environment->ambient_light_energy = 0.6f;
+    const bool phone = _profile == RenderProfile::PHONE;
+    auto& key = create_child<DirectionalLight3D>("StarLight");
+    key.set_basis(basis::from_euler(glm::radians(-50.0f), glm::radians(-35.0f)));
+    key.color = {0.85f, 0.9f, 1.0f};
+    key.energy = 1.35f;
+    key.shadow_enabled = !phone;
+    key.shadow_max_distance = SHADOW_MAX_DISTANCE;
+    key.shadow_bias = 0.04f;
+    key.shadow_blur = 1.2f;
+
+    auto& fill = create_child<DirectionalLight3D>("FillLight");
+    fill.set_basis(basis::from_euler(glm::radians(-20.0f), glm::radians(150.0f)));
+    fill.color = {1.0f, 0.72f, 0.55f};
+    fill.energy = 0.45f;
+
+    auto sky = phone ? std::make_shared<Sky>(std::string(shaders::sky), PHONE_SKY_SIZE)
+                     : std::make_shared<Sky>(std::string(shaders::sky));
+    auto environment = std::make_shared<Environment>();
+    environment->sky = std::move(sky);
+    environment->tonemap_mode = Environment::ToneMapper::FILMIC;
+    environment->ambient_light_color = {0.34f, 0.32f, 0.5f};
+    environment->ambient_light_energy = 0.26f;
+    environment->glow_enabled = !phone;
+    environment->glow_intensity = 0.55f;
+    environment->glow_bloom = 0.04f;
+    environment->fog_enabled = true;
+    environment->fog_density = 0.024f;
+    environment->fog_light_color = {0.28f, 0.22f, 0.42f};
+    environment->fog_sky_affect = 0.0f;
+    environment->adjustment_enabled = true;
+    environment->adjustment_brightness = 0.99f;
+    environment->adjustment_contrast = 1.12f;
+    environment->adjustment_saturation = 1.32f;
+    auto& world = create_child<WorldEnvironment>("WorldEnvironment");
+    world.environment = std::move(environment);
 }
 
 std::optional<std::string> GameManager::_build_ui() {

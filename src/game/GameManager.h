@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "game/DailySeed.h"
 #include "game/PowerUp.h"
+#include "game/RenderProfile.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
 #include "game/RunModes.h"
@@ -65,8 +66,11 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture and the profile tunes; none: only
+        // the scene's own settings change.
         Renderer* view = nullptr;
+        // The platform's profile (a phone when it is a mobile one) unless one is named.
+        std::optional<RenderProfile> profile = {};
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
         // The window the shots mode shapes; null without a display.
@@ -92,6 +96,13 @@ public:
     ~GameManager() override;
 
     static const char* state_name(State state);
+
+    // The key light's shadow reaches this far from the camera.
+    static constexpr float SHADOW_MAX_DISTANCE = 45.0f;
+    // The phone's sky map, pixels a side; elsewhere the renderer's default.
+    static constexpr int PHONE_SKY_SIZE = 128;
+
+    RenderProfile profile() const { return _profile; }
 
     State state = State::MENU;
 
@@ -180,6 +191,8 @@ private:
     void _recall_shields();
     void _show_result(int final_score, bool is_record);
     void _rumble(const Rumble& rumble);
+    // The renderer's settings for the profile, then what lights the world.
+    void _tune_performance();
     void _build_environment();
     // The error names the layout and the widget when a screen cannot be built.
     std::optional<std::string> _build_ui();
@@ -190,6 +203,8 @@ private:
     void _start_first_run();
 
     const RunModes _modes;
+    const RenderProfile _profile;
+    Renderer* const _view;
     const bool _run_at_once;
     const bool _report_startup;
     const bool _daily;
