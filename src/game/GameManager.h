@@ -97,11 +97,6 @@ public:
 
     static const char* state_name(State state);
 
-    // The key light's shadow reaches this far from the camera.
-    static constexpr float SHADOW_MAX_DISTANCE = 45.0f;
-    // The phone's sky map, pixels a side; elsewhere the renderer's default.
-    static constexpr int PHONE_SKY_SIZE = 128;
-
     RenderProfile profile() const { return _profile; }
 
     State state = State::MENU;

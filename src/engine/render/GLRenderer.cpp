@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/SceneTree.h"
@@ -89,6 +90,21 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     _textures.collect();
     _programs.collect();
 
+    // Each lap ends a pass: the time since the last one, once the GPU has finished.
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point lap_start;
+    if (_time_passes) {
+        glFinish();
+        lap_start = Steady::now();
+    }
+    const auto lap = [&](double& milliseconds) {
+        if (!_time_passes) return;
+        glFinish();
+        const Steady::time_point now = Steady::now();
+        milliseconds = std::chrono::duration<double, std::milli>(now - lap_start).count();
+        lap_start = now;
+    };
+
     const glm::ivec2 size = glm::max(_window.drawable_size(), glm::ivec2(1));
     const glm::ivec2 scene_size =
         glm::max(glm::ivec2(glm::round(glm::vec2(size) * _render_scale)), glm::ivec2(1));
@@ -109,6 +125,7 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (_camera && ready()) {
         _draw_shadow_map();
+        lap(_stats.passes.shadow);
         _scene->bind();
         _draw_world(environment);
     }
@@ -119,13 +136,21 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
         _scene->resolve_into(*_resolved);
         scene = _resolved.get();
     }
-    if (_post->ready()) _post->apply(*scene, environment, *_output);
+    lap(_stats.passes.scene);
+    if (_post->ready()) {
+        const bool glow = _post->gather_glow(*scene, environment);
+        lap(_stats.passes.glow);
+        _post->composite(*scene, environment, glow, *_output);
+        lap(_stats.passes.composite);
+    }
     _output->bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (_overlay) _overlay(_output->size());
+    lap(_stats.passes.overlay);
     _output->blit_to_window(size);
+    lap(_stats.passes.present);
 }
 
 void GLRenderer::_draw_world(const Environment& environment) {

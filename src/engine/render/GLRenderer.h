@@ -81,10 +81,23 @@ public:
     std::size_t gpu_texture_count() const { return _textures.size(); }
     std::size_t surface_program_count() const { return _programs.size(); }
 
+    // Milliseconds of each pass of the last frame, when timed (all 0 otherwise).
+    struct PassTimes {
+        double shadow = 0.0;
+        double scene = 0.0;  // the opaque, sky and blended surfaces (and MSAA resolve)
+        double glow = 0.0;
+        double composite = 0.0;  // tone mapping and colour adjustment
+        double overlay = 0.0;
+        double present = 0.0;  // the copy to the window
+    };
     struct FrameStats {
         int draw_calls = 0;
         int lights = 0;
+        PassTimes passes;
     };
+    // Waits for the GPU after each pass to time it: for measuring only, it stalls the
+    // pipeline.
+    void set_pass_timing(bool on) { _time_passes = on; }
     const FrameStats& last_frame_stats() const { return _stats; }
 
 private:
@@ -151,4 +164,5 @@ private:
     Environment _default_environment;
     Material _default_material;
     FrameStats _stats;
+    bool _time_passes = false;
 };

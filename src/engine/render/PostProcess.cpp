@@ -130,7 +130,11 @@ PostProcess::PostProcess(const FullScreenTriangle& triangle)
 
 PostProcess::~PostProcess() = default;
 
-void PostProcess::_gather_glow(const RenderTarget& scene, const Environment& environment) {
+bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& environment) {
+    if (!environment.glow_enabled || environment.glow_intensity <= 0.0f) return false;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
     _half->ensure(half);
     _half_scratch->ensure(half);
@@ -154,6 +158,7 @@ void PostProcess::_gather_glow(const RenderTarget& scene, const Environment& env
     downsample(*_half, *_quarter, 0.0f);
     _blur(*_half, *_half_scratch);
     _blur(*_quarter, *_quarter_scratch);
+    return true;
 }
 
 void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
@@ -169,14 +174,11 @@ void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
     _triangle.draw();
 }
 
-void PostProcess::apply(const RenderTarget& scene, const Environment& environment,
-                        const RenderTarget& output) {
+void PostProcess::composite(const RenderTarget& scene, const Environment& environment, bool glow,
+                            const RenderTarget& output) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const bool glow = environment.glow_enabled && environment.glow_intensity > 0.0f;
-    if (glow) _gather_glow(scene, environment);
-
     output.bind();
     _composite->use();
     const ShaderProgram& p = *_composite;

@@ -21,12 +21,18 @@ public:
     bool ready() const { return _composite != nullptr; }
     const std::string& error() const { return _error; }
 
-    // `scene` is single-sampled; `output` receives the display frame.
+    // `scene` is single-sampled; `output` receives the display frame. The two steps
+    // one after the other, so a caller can time each.
     void apply(const RenderTarget& scene, const Environment& environment,
-               const RenderTarget& output);
+               const RenderTarget& output) {
+        composite(scene, environment, gather_glow(scene, environment), output);
+    }
+    // False when the environment has no glow (nothing is drawn).
+    bool gather_glow(const RenderTarget& scene, const Environment& environment);
+    void composite(const RenderTarget& scene, const Environment& environment, bool glow,
+                   const RenderTarget& output);
 
 private:
-    void _gather_glow(const RenderTarget& scene, const Environment& environment);
     void _blur(const RenderTarget& target, RenderTarget& scratch);
 
     const FullScreenTriangle& _triangle;

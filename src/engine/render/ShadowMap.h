@@ -13,7 +13,8 @@ class ShaderProgram;
 // camera's view that lies within the light's shadow distance.
 class ShadowMap {
 public:
-    static constexpr int DEFAULT_SIZE = 2048;
+    // Over a 45-unit shadow distance a texel is about 0.1 unit.
+    static constexpr int DEFAULT_SIZE = 1024;
 
     explicit ShadowMap(int size = DEFAULT_SIZE);
     ~ShadowMap();
