@@ -1,6 +1,7 @@
 // zarvel-server: the game's backend over HTTPS, on SQLite or PostgreSQL.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,14 @@ namespace {
 std::unique_ptr<Database> open_database(const ServerOptions& options) {
     if (!options.database_url.empty()) return PostgresDatabase::open(options.database_url);
     return SqliteDatabase::open(options.data_directory / "zarvel.db");
+}
+
+// zarvel-replay-check lies beside the server.
+std::filesystem::path replay_checker() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("zarvel-replay-check")
+                 : self.parent_path() / "zarvel-replay-check";
 }
 
 bool make_private_directory(const std::filesystem::path& directory) {
@@ -61,6 +70,10 @@ int main(int argc, char** argv) {
     limits.address_rate = options->address_rate;
     limits.token_rate = options->token_rate;
     limits.threads = options->threads;
+    limits.replay_checks.program = replay_checker();
+    limits.replay_checks.workers = options->replay_workers;
+    limits.replay_checks.budget.cpu_seconds = options->replay_seconds;
+    limits.replay_checks.budget.deadline = std::chrono::seconds(2 * options->replay_seconds);
     ZarvelServer server(*database, clock, limits);
     const int port = server.bind(*certificates, options->host, options->port);
     if (port <= 0) {

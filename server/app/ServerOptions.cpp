@@ -30,7 +30,8 @@ bool read_listen(const std::string& text, std::string& host, int& port) {
 
 const char* ServerOptions::usage() {
     return "usage: zarvel-server [--listen ADDRESS:PORT] [--data DIR] "
-           "[--database postgresql://...] [--address-rate N] [--token-rate N] [--threads N]";
+           "[--database postgresql://...] [--address-rate N] [--token-rate N] [--threads N] "
+           "[--replay-workers N] [--replay-seconds N]";
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& arguments,
@@ -58,6 +59,10 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             good = read_number(value, options.token_rate, 0.0, 1e9);
         } else if (flag == "--threads") {
             good = read_number(value, options.threads, 1, 4096);
+        } else if (flag == "--replay-workers") {
+            good = read_number(value, options.replay_workers, 0, 64);
+        } else if (flag == "--replay-seconds") {
+            good = read_number(value, options.replay_seconds, 1, 3600);
         } else {
             error = "unknown option " + flag;
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -47,11 +48,17 @@ std::string json_text(const Json& body) {
     return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+Reply too_large(std::size_t max_bytes) {
+    return Reply::failure(
+        413, "too_large",
+        "the request body is larger than " + std::to_string(max_bytes / 1024) + " KiB");
+}
+
 // Failures that cpp-httplib answers itself, before any route runs.
 Reply transport_failure(int status) {
     switch (status) {
         case 413:
-            return Reply::failure(413, "too_large", "the request body is larger than 64 KiB");
+            return too_large(RequestBody::MAX_BYTES);
         case 414:
             return Reply::failure(414, "too_long", "the request line is too long");
         case 404:
@@ -83,6 +90,7 @@ ZarvelServer::ZarvelServer(Database& database, const ServerClock& clock, Limits 
       _player_data(database, clock),
       _leaderboard(database),
       _referrals(database, clock),
+      _replays(database, clock, limits.replay_checks),
       _per_address(limits.address_rate, limits.address_rate * 2),
       _per_token(limits.token_rate, limits.token_rate * 3),
       _deadline(std::chrono::seconds(limits.request_deadline_seconds)) {
@@ -128,6 +136,18 @@ void ZarvelServer::_add_routes() {
                                        }};
     _routes["GET /referral/list"] = {
         true, [this](std::int64_t user, RequestBody&) { return _referrals.list(user); }};
+    _routes["POST /player/replay"] = {
+        true,
+        [this](std::int64_t user, RequestBody& fields) { return _replays.upload(user, fields); },
+        ReplayUploads::MAX_BODY_BYTES};
+}
+
+const ZarvelServer::Route* ZarvelServer::_route_of(const std::string& method,
+                                                   const std::string& path) const {
+    if (path.rfind(API_PREFIX, 0) != 0) return nullptr;
+    const auto route =
+        _routes.find(method + " " + path.substr(std::char_traits<char>::length(API_PREFIX)));
+    return route == _routes.end() ? nullptr : &route->second;
 }
 
 int ZarvelServer::bind(const ServerCertificates& certificates, const std::string& host, int port) {
@@ -146,7 +166,14 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
     }
     const int threads = _limits.threads;
     _server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    _server->set_payload_max_length(RequestBody::MAX_BYTES);
+    // cpp-httplib refuses a body past the largest route's limit before reading it; one
+    // within it is read, and refused when it is over its own route's limit, so that the
+    // client still hears why (a server that stops reading and closes resets the
+    // connection under a client still sending, and its answer is lost).
+    std::size_t largest_body = RequestBody::MAX_BYTES;
+    for (const auto& [name, route] : _routes)
+        largest_body = std::max(largest_body, route.max_body);
+    _server->set_payload_max_length(largest_body);
     _server->set_read_timeout(_limits.read_timeout_seconds, 0);
     _server->set_write_timeout(_limits.write_timeout_seconds, 0);
     _server->set_keep_alive_timeout(_limits.keep_alive_seconds);
@@ -175,10 +202,10 @@ int ZarvelServer::bind(const ServerCertificates& certificates, const std::string
     _server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         _deadline.answered(request.ssl);
         // Only paths the server knows are written out, so no client text reaches the log.
-        std::string path = request.path.rfind(API_PREFIX, 0) == 0
-                               ? request.path.substr(std::char_traits<char>::length(API_PREFIX))
-                               : request.path;
-        if (!_routes.count(request.method + " " + path)) path = "(unknown)";
+        const std::string path =
+            _route_of(request.method, request.path)
+                ? request.path.substr(std::char_traits<char>::length(API_PREFIX))
+                : "(unknown)";
         std::printf("%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(),
                     path.c_str(), response.status);
     });
@@ -217,6 +244,7 @@ bool ZarvelServer::run() {
 
 void ZarvelServer::stop() {
     if (_server) _server->stop();
+    _replays.stop();
     {
         const std::lock_guard lock(_mutex);
         _stopped = true;
@@ -253,18 +281,17 @@ void ZarvelServer::_serve(const httplib::Request& request, httplib::Response& re
 Reply ZarvelServer::_answer(const httplib::Request& request) {
     const std::int64_t now = _clock.now_ms();
     if (!_per_address.allow(request.remote_addr, now)) return rate_limited();
-    if (request.path.rfind(API_PREFIX, 0) != 0) return transport_failure(404);
-    const std::string path = request.path.substr(std::char_traits<char>::length(API_PREFIX));
-    const auto route = _routes.find(request.method + " " + path);
-    if (route == _routes.end()) return transport_failure(404);
+    const Route* route = _route_of(request.method, request.path);
+    if (!route) return transport_failure(404);
 
-    RequestBody fields = request.method == "GET" ? RequestBody(query_record(request.params))
-                                                 : RequestBody::parse(request.body);
-    if (fields.too_large()) return transport_failure(413);
+    RequestBody fields = request.method == "GET"
+                             ? RequestBody(query_record(request.params))
+                             : RequestBody::parse(request.body, route->max_body);
+    if (fields.too_large()) return too_large(route->max_body);
     if (!fields.ok()) return Reply::bad_request(fields.problem());
 
     std::int64_t user_id = 0;
-    if (route->second.authorised) {
+    if (route->authorised) {
         const std::string token = bearer_token(request);
         if (token.empty())
             return Reply::failure(401, "sign_in_required",
@@ -281,5 +308,5 @@ Reply ZarvelServer::_answer(const httplib::Request& request) {
                                   "the access token is not valid or has expired; refresh it");
         user_id = *user;
     }
-    return route->second.handle(user_id, fields);
+    return route->handle(user_id, fields);
 }

@@ -12,8 +12,10 @@
 #include "server/accounts/Accounts.h"
 #include "server/http/RateLimiter.h"
 #include "server/http/Reply.h"
+#include "server/http/RequestBody.h"
 #include "server/http/RequestDeadline.h"
 #include "server/referrals/Referrals.h"
+#include "server/replays/ReplayUploads.h"
 #include "server/scores/Leaderboard.h"
 #include "server/scores/PlayerData.h"
 
@@ -24,7 +26,6 @@ struct Response;
 }  // namespace httplib
 
 class Database;
-class RequestBody;
 class ServerClock;
 class ServerCertificates;
 
@@ -44,6 +45,7 @@ public:
         // From the start of a connection, or from its last answer, to the end of the
         // next answer; the idle keep-alive wait counts.
         int request_deadline_seconds = 15;
+        ReplayChecker::Options replay_checks;
     };
 
     ZarvelServer(Database& database, const ServerClock& clock, Limits limits);
@@ -62,9 +64,12 @@ private:
     struct Route {
         bool authorised;
         std::function<Reply(std::int64_t user_id, RequestBody& fields)> handle;
+        std::size_t max_body = RequestBody::MAX_BYTES;
     };
 
     void _add_routes();
+    // The route of a request, by method and path below /api; null for none.
+    const Route* _route_of(const std::string& method, const std::string& path) const;
     void _serve(const httplib::Request& request, httplib::Response& response);
     Reply _answer(const httplib::Request& request);
     void _maintain();
@@ -76,6 +81,7 @@ private:
     PlayerData _player_data;
     Leaderboard _leaderboard;
     Referrals _referrals;
+    ReplayUploads _replays;
     RateLimiter _per_address;
     RateLimiter _per_token;
     std::map<std::string, Route> _routes;  // "METHOD /path"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-RequestBody RequestBody::parse(std::string_view text) {
+RequestBody RequestBody::parse(std::string_view text, std::size_t max_bytes) {
     RequestBody body;
-    if (text.size() > MAX_BYTES) {
-        body._fail("the request body is larger than 64 KiB");
+    if (text.size() > max_bytes) {
+        body._fail("the request body is larger than " + std::to_string(max_bytes / 1024) + " KiB");
         body._too_large = true;
         return body;
     }

@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t MAX_TEXT_BYTES = 256;
 
     // An empty body reads as an empty record; anything but a record is a problem.
-    static RequestBody parse(std::string_view text);
+    static RequestBody parse(std::string_view text, std::size_t max_bytes = MAX_BYTES);
     // The fields of a record already read (a query's, say).
     explicit RequestBody(Json record) : _record(std::move(record)) {}
 

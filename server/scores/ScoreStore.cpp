@@ -35,6 +35,15 @@ bool ScoreStore::store(std::int64_t user_id, const std::string& game, const Row&
         .ok();
 }
 
+bool ScoreStore::mark_verified(std::int64_t user_id, const std::string& game, std::int64_t score) {
+    return _connection
+        .run(
+            "UPDATE player_data SET verified = 1 WHERE user_id = $1 AND game = $2 AND "
+            "high_score = $3",
+            {user_id, game, score})
+        .ok();
+}
+
 bool ScoreStore::find(std::int64_t user_id, const std::string& game, Row& row) {
     const SqlResult result = _connection.run(
         "SELECT high_score, score_at, verified, level, extra FROM player_data "

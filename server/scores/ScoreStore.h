@@ -32,6 +32,8 @@ public:
     // locked until the transaction ends, so two saves of one player never interleave.
     bool lock(std::int64_t user_id, const std::string& game, std::int64_t now, Row& row);
     bool store(std::int64_t user_id, const std::string& game, const Row& row);
+    // Marks the high score verified, if it is still `score`.
+    bool mark_verified(std::int64_t user_id, const std::string& game, std::int64_t score);
     // The row as it stands, zeros when there is none; false only on a failure.
     bool find(std::int64_t user_id, const std::string& game, Row& row);
 

@@ -58,6 +58,20 @@ const std::vector<Step>& steps() {
                  applied_at BIGINT NOT NULL))",
              "CREATE INDEX referrals_by_referrer ON referrals (referrer_id, applied_at)",
          }},
+        {2,
+         "replays of high scores and their verdicts",
+         {
+             R"(CREATE TABLE replays (
+                 user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+                 game TEXT NOT NULL,
+                 score BIGINT NOT NULL,
+                 coins BIGINT NOT NULL,
+                 verified BIGINT NOT NULL,
+                 verdict TEXT NOT NULL,
+                 replay TEXT NOT NULL,
+                 checked_at BIGINT NOT NULL,
+                 PRIMARY KEY (user_id, game)))",
+         }},
     };
     return all;
 }

@@ -334,7 +334,8 @@ bool GameManager::_keep_result(int final_score) {
     // The scripted modes never reach the backend.
     const bool scripted = _modes.has(RunMode::AUTOTEST) || _modes.has(RunMode::SOAK);
     if (is_record && !scripted) {
-        api().start(api().save_player_data(final_score, 1, API::Record::object()));
+        const Replay* run = _replays->last_run();
+        api().start(api().save_record(final_score, run ? run->to_bytes() : std::string()));
     }
     return is_record;
 }

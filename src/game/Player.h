@@ -9,7 +9,6 @@
 #include "services/PowerUpType.h"
 
 class BallVisuals;
-class MeshInstance3D;
 class Obstacle;
 class ShieldProjectile;
 

@@ -27,6 +27,7 @@ RunReplays::~RunReplays() = default;
 
 void RunReplays::before_run(Replay::Mode mode, std::uint32_t daily_date) {
     _ghost_source.reset();
+    _last_run = nullptr;
     if (_player) {
         _player->begin();
         return;
@@ -66,6 +67,7 @@ void RunReplays::run_ended(int score, int coins, std::int64_t now) {
     if (!_recorder) return;
     const Replay* replay = _recorder->finish(static_cast<std::uint32_t>(score),
                                              static_cast<std::uint32_t>(coins), now);
+    _last_run = replay;
     if (replay) _last_saved = _store->save(*replay);
 }
 

@@ -51,6 +51,8 @@ public:
     // The ghost of the run under way; null when it races none.
     const Ghost* ghost() const;
     const ReplayPlayer* playback() const { return _player.get(); }
+    // The player's run that ended last; null when none was recorded since the run began.
+    const Replay* last_run() const { return _last_run; }
     // Where the last run was saved.
     const std::optional<std::filesystem::path>& last_saved() const { return _last_saved; }
 
@@ -64,5 +66,6 @@ private:
     std::unique_ptr<ReplayPlayer> _player;
     std::unique_ptr<ReplayStore> _store;
     std::optional<Replay> _ghost_source;
+    const Replay* _last_run = nullptr;  // the recorder's
     std::optional<std::filesystem::path> _last_saved;
 };

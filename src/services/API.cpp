@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/WorkerThread.h"
+#include "engine/platform/Base64.h"
 #include "engine/platform/LogText.h"
 #include "services/Global.h"
 #include "services/ServerManager.h"
@@ -267,6 +268,19 @@ Task<Record> API::save_player_data(int score, int level, Record extra) {
     if (extra.is_object() && !extra.empty()) body["extra"] = std::move(extra);
     Answer answer = co_await _put("/player/data", std::move(body), true);
     co_return std::move(answer.record);
+}
+
+Task<Record> API::upload_replay(int score, std::string replay) {
+    Record body{
+        {"game", ServerManager::GAME_SLUG}, {"score", score}, {"replay", Base64::encode(replay)}};
+    Answer answer = co_await _post("/player/replay", std::move(body), true);
+    co_return std::move(answer.record);
+}
+
+Task<Record> API::save_record(int score, std::string replay) {
+    Record saved = co_await save_player_data(score, 1, Record::object());
+    if (replay.empty() || !is_success(saved)) co_return saved;
+    co_return co_await upload_replay(score, std::move(replay));
 }
 
 Task<Record> API::get_player_data() {

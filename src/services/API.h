@@ -51,6 +51,12 @@ public:
     Task<Record> change_username(std::string new_username);
     Task<Record> save_player_data(int score = -1, int level = -1, Record extra = Record::object());
     Task<Record> get_player_data();
+    // The replay of a high score, for the backend to check by re-simulating it; a
+    // backend without the endpoint answers 404, which changes nothing here.
+    Task<Record> upload_replay(int score, std::string replay);
+    // A new record: the score as save_player_data(score, 1) sends it, then, once the
+    // backend has it, the run's replay (none when empty). The last answer.
+    Task<Record> save_record(int score, std::string replay);
     Task<Record> get_leaderboard(int limit = 20, int page = 1);
     Task<Record> get_my_rank();
     Task<Record> get_my_referral_code();

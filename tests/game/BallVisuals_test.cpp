@@ -11,6 +11,7 @@
 #include "engine/render/CPUParticles3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
+#include "game/GameManager.h"
 #include "game/Player.h"
 #include "services/Global.h"
 #include "services/Services.h"
@@ -391,6 +392,29 @@ TEST_F(PlayerLookFixture, ResetClearsTheGlowTheSparksAndTheSquash) {
     EXPECT_FALSE(look().sparks().emitting());
     EXPECT_EQ(look().glow_material().emission_energy, 0.0f);
     expect_near(scale_of(ball._visual_node()), glm::vec3(1.0f));
+}
+
+// --- The autotest's run, in the program's own loop.
+
+TEST(AutotestLook, WearsLavaFromTickFiveNeonFromTick310AndBurstsAtTheFall) {
+    HeadlessScene scene;
+    GameManager::Options options;
+    options.modes = {RunMode::AUTOTEST};
+    auto& game = scene.root().add_child(std::make_unique<GameManager>(options));
+    const auto ball_color = [&] { return game.player.visuals().ball_material().albedo_color; };
+    const glm::vec4 neon = skin_manager().get_skin("neon").color;
+    const glm::vec4 lava = skin_manager().get_skin("lava").color;
+    scene.run_ticks(4);
+    EXPECT_EQ(ball_color(), neon);
+    scene.run_frame();
+    EXPECT_EQ(ball_color(), lava);
+    EXPECT_EQ(game.player.visuals().trail_material().albedo_color, lava);
+    ASSERT_TRUE(scene.run_until([&] { return ball_color() == neon; }, 400));
+    EXPECT_EQ(global().active_skin, "neon");
+    ASSERT_TRUE(scene.run_until([&] { return game.state == GameManager::State::GAMEOVER; }, 300));
+    scene.run_frame();
+    EXPECT_EQ(game.player.visuals().burst().live_count(), 26);
+    EXPECT_LT(scale_of(game.player._visual_node()).y, 1.0f) << "the death squash";
 }
 
 }  // namespace

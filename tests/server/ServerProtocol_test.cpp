@@ -8,8 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Base64.h"
+#include "game/BuildIdentity.h"
+#include "game/Replay.h"
+#include "game/ReplayEventReader.h"
+#include "game/ReplayEventWriter.h"
+#include "support/FileUtil.h"
+#include "support/HeadlessScene.h"
 #include "support/LiveServer.h"
 #include "support/OnlineHarness.h"
+#include "support/PlayedRun.h"
 #include "support/RawHttpsClient.h"
 
 namespace {
@@ -66,6 +74,82 @@ std::vector<std::string> names_of(const Record& entries) {
         names.push_back(entry["username"].get<std::string>());
     return names;
 }
+
+// A run of the game's own, played to its end headless, as its replay file holds it.
+// Made before any device of a case starts, since the scene has the services to itself.
+const Replay& recorded_run() {
+    static const Replay run = [] {
+        HeadlessScene scene;
+        GameManager& game = scene.root().add_child(std::make_unique<GameManager>());
+        SyntheticInput input{scene.tree};
+        game.track_generator.rng().seed(3);
+        ScriptedPilot pilot(game, input, ScriptedPilot::Style::LANE_SCRIPT);
+        const PlayedRun played =
+            PlayedRun::play(scene.runtime, game, &GameManager::start_endless, pilot);
+        Replay::Loaded loaded =
+            Replay::from_bytes(read_text_file(played.replay), BuildIdentity::simulation());
+        EXPECT_TRUE(loaded) << loaded.error;
+        return loaded ? *loaded.replay : Replay{};
+    }();
+    return run;
+}
+
+// The replay with one steering event, well into the run, a quarter unit less far.
+Replay with_steering_changed(Replay replay) {
+    std::vector<ReplayEvent> events;
+    for (ReplayEventReader reader(replay.events, replay.ticks); reader.has_event();
+         reader.advance())
+        events.push_back(reader.event());
+    int steering_seen = 0;
+    ReplayEventWriter writer;
+    for (ReplayEvent event : events) {
+        if (event.is_steering() && ++steering_seen == 5)
+            event.steer += event.steer > 0.0 ? -0.25 : 0.25;
+        if (event.kind == ReplayEvent::Kind::STEER_BY) writer.steer_by(event.tick, event.steer);
+        if (event.kind == ReplayEvent::Kind::STEER_TO) writer.steer_to(event.tick, event.steer);
+        if (event.kind == ReplayEvent::Kind::THROW)
+            writer.throw_shield(event.tick, event.throw_offset);
+        if (event.kind == ReplayEvent::Kind::ARM) writer.arm(event.tick);
+    }
+    EXPECT_GE(steering_seen, 5);
+    replay.events = writer.finish();
+    return replay;
+}
+
+struct Forgery {
+    const char* name;
+    std::function<std::string(const Replay&)> bytes;
+    int claimed_score_change;
+    const char* verdict;  // in the answer's message
+};
+
+const Forgery FORGERIES[] = {
+    {"an edited score",
+     [](const Replay& run) {
+         Replay edited = run;
+         edited.score += 500;
+         return edited.to_bytes();
+     },
+     500, "the run ends with score="},
+    {"edited steering", [](const Replay& run) { return with_steering_changed(run).to_bytes(); }, 0,
+     ": the ball's position differs from the recording"},
+    {"a byte changed after signing",
+     [](const Replay& run) {
+         std::string bytes = run.to_bytes();
+         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
+         return bytes;
+     },
+     0, "wrong checksum"},
+    {"another build",
+     [](const Replay& run) {
+         Replay other = run;
+         other.build_identity = "zarvel sim-0123456789abcdef x86_64 GNU-12.2.0 bullet-324";
+         return other.to_bytes();
+     },
+     0, "recorded by another build (zarvel sim-0123456789abcdef"},
+    {"garbage bytes", [](const Replay&) { return std::string("\x01\x02 not a replay at all"); }, 0,
+     "not a Zarvel replay"},
+};
 
 const Case CASES[] = {
     {"FirstLaunchRegistersAGuestAndTheNextLaunchRefreshes",
@@ -249,6 +333,7 @@ const Case CASES[] = {
          Record extra{{"skin", "neon"}, {"coins", 40}};
          const Record first = device->run(device->api().save_player_data(500, 1, extra));
          EXPECT_EQ(first["data"]["new_record"], true);
+         EXPECT_EQ(first["data"]["verified"], false) << "no replay has proven it yet";
          Record more{{"coins", 55}};
          const Record lower = device->run(device->api().save_player_data(120, -1, more));
          EXPECT_EQ(lower["data"]["high_score"], 500);
@@ -256,6 +341,7 @@ const Case CASES[] = {
          const Record data = device->run(device->api().get_player_data());
          EXPECT_EQ(data["high_score"], 500);
          EXPECT_EQ(data["level"], 1);
+         EXPECT_EQ(data["verified"], false);
          EXPECT_EQ(data["extra"], (Record{{"skin", "neon"}, {"coins", 55}}));
          EXPECT_EQ(data["username"], device->state().username);
          Record huge{{"blob", std::string(9000, 'x')}};
@@ -309,6 +395,7 @@ const Case CASES[] = {
          EXPECT_EQ(rank["rank"], 2);
          EXPECT_EQ(rank["score"], 400);
          EXPECT_EQ(rank["total"], 2);
+         EXPECT_EQ(rank["verified"], false);
          EXPECT_TRUE(unranked->run(unranked->api().get_my_rank())["rank"].is_null());
          middle->run(middle->api().save_player_data(1000));
          EXPECT_EQ(middle->run(middle->api().get_my_rank())["rank"], 1);
@@ -340,6 +427,101 @@ const Case CASES[] = {
          ASSERT_EQ(referrals.size(), 1u);
          EXPECT_EQ(referrals[0]["username"], newcomer->state().username);
          EXPECT_TRUE(newcomer->run(newcomer->api().get_my_referrals()).empty());
+     }},
+    {"TheRecordsReplayVerifiesItEverywhereItShows",
+     [](ServerProtocol& test) {
+         const Replay& run = recorded_run();
+         ASSERT_GT(run.score, 0u);
+         auto rival = test.player_with(static_cast<int>(run.score) + 1);
+         auto device = test.device();
+         device->sign_in();
+         const Record answer =
+             device->run(device->api().save_record(static_cast<int>(run.score), run.to_bytes()));
+         ASSERT_TRUE(API::is_success(answer)) << answer.dump();
+         EXPECT_EQ(answer["data"]["verified"], true);
+         EXPECT_EQ(answer["data"]["score"], run.score);
+         EXPECT_EQ(answer["data"]["coins"], run.coins);
+
+         EXPECT_EQ(device->run(device->api().get_player_data())["verified"], true);
+         EXPECT_EQ(device->run(device->api().get_my_rank())["verified"], true);
+         const Record board = device->run(device->api().get_leaderboard());
+         ASSERT_EQ(board["entries"].size(), 2u);
+         EXPECT_EQ(board["entries"][0]["verified"], false) << "the rival sent no replay";
+         EXPECT_EQ(board["entries"][1]["verified"], true);
+         EXPECT_EQ(board["entries"][1]["username"], device->state().username);
+
+         const Record again =
+             device->run(device->api().upload_replay(static_cast<int>(run.score), run.to_bytes()));
+         EXPECT_EQ(again["data"]["verified"], true) << "checked once, the verdict stands";
+         device->run(device->api().save_player_data(static_cast<int>(run.score) + 10));
+         EXPECT_EQ(device->run(device->api().get_player_data())["verified"], false)
+             << "a higher score is not proven by the old run";
+     }},
+    {"ForgedReplaysLeaveTheScoreUnverifiedAndSayWhy",
+     [](ServerProtocol& test) {
+         const Replay& run = recorded_run();
+         for (const Forgery& forgery : FORGERIES) {
+             SCOPED_TRACE(forgery.name);
+             const int claimed = static_cast<int>(run.score) + forgery.claimed_score_change;
+             auto device = test.player_with(claimed);
+             const Record answer =
+                 device->run(device->api().upload_replay(claimed, forgery.bytes(run)));
+             EXPECT_FALSE(API::is_success(answer));
+             EXPECT_EQ(answer["error"], "replay_rejected");
+             EXPECT_NE(answer["message"].get<std::string>().find(forgery.verdict),
+                       std::string::npos)
+                 << answer["message"];
+             EXPECT_EQ(device->run(device->api().get_player_data())["verified"], false);
+             if (forgery.claimed_score_change == 0) {
+                 const Record genuine =
+                     device->run(device->api().upload_replay(claimed, run.to_bytes()));
+                 EXPECT_EQ(genuine["error"], "replay_rejected")
+                     << "a record gets one check; its verdict stands";
+             }
+         }
+         auto viewer = test.device();
+         const Record board = viewer->run(viewer->api().get_leaderboard());
+         for (const auto& entry : board["entries"])
+             EXPECT_EQ(entry["verified"], false) << entry.dump();
+     }},
+    {"AReplayIsCheckedOnlyForThePlayersRecord",
+     [](ServerProtocol& test) {
+         const Replay& run = recorded_run();
+         const int score = static_cast<int>(run.score);
+         auto unscored = test.device();
+         unscored->sign_in();
+         EXPECT_EQ(unscored->run(unscored->api().upload_replay(score, run.to_bytes()))["error"],
+                   "not_record");
+         auto better = test.player_with(score + 1000);
+         const Record lower = better->run(better->api().upload_replay(score, run.to_bytes()));
+         EXPECT_EQ(lower["error"], "not_record");
+         EXPECT_NE(lower["message"].get<std::string>().find(std::to_string(score + 1000)),
+                   std::string::npos);
+         const Record claimed_higher =
+             better->run(better->api().upload_replay(score + 1000, run.to_bytes()));
+         EXPECT_EQ(claimed_higher["error"], "replay_rejected")
+             << "the run scores less than the claim";
+         EXPECT_EQ(better->run(better->api().get_player_data())["verified"], false);
+     }},
+    {"OversizedOrUnreadableReplaysAreRefusedBeforeAnyCheck",
+     [](ServerProtocol& test) {
+         auto device = test.player_with(100);
+         const std::string token = device->state().access_token;
+         const auto upload = [&](const std::string& replay_text) {
+             return test.raw("POST", "/player/replay",
+                             {{"game", "zarvel"}, {"score", 100}, {"replay", replay_text}}, token);
+         };
+         const auto oversized = upload(Base64::encode(std::string(769 * 1024, 'x')));
+         EXPECT_EQ(oversized.status, 413);
+         EXPECT_EQ(oversized.json()["error"], "replay_too_large");
+         const auto not_base64 = upload("this is not base64!");
+         EXPECT_EQ(not_base64.status, 400);
+         EXPECT_NE(not_base64.json()["message"].get<std::string>().find("base64"),
+                   std::string::npos);
+         const auto no_score =
+             test.raw("POST", "/player/replay", {{"game", "zarvel"}, {"replay", "AAAA"}}, token);
+         EXPECT_EQ(no_score.status, 400);
+         EXPECT_EQ(device->run(device->api().get_player_data())["verified"], false);
      }},
 };
 

@@ -10,6 +10,7 @@ ZarvelServer::Limits LiveServer::unlimited() {
     limits.address_rate = 0;
     limits.token_rate = 0;
     limits.threads = 32;
+    limits.replay_checks.program = ZARVEL_REPLAY_CHECK_BINARY;
     return limits;
 }
 

@@ -1,0 +1,147 @@
+#include "server/replays/ReplayCheck.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+using Verdict = ReplayCheck::Verdict;
+using Clock = std::chrono::steady_clock;
+
+// The child's answer is one line; anything past this is not worth reading.
+constexpr std::size_t MAX_OUTPUT_BYTES = 4096;
+constexpr int POLL_SLICE_MS = 100;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : _fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return _fd; }
+    void reset(int fd = -1) {
+        if (_fd >= 0) ::close(_fd);
+        _fd = fd;
+    }
+
+private:
+    int _fd;
+};
+
+Verdict failed(std::string message) {
+    return Verdict{Verdict::Outcome::FAILED, 0, 0, std::move(message)};
+}
+
+// A socket pair rather than a pipe: a child that dies early makes the write fail
+// instead of raising SIGPIPE in the server. Close-on-exec, so that no other child the
+// server starts meanwhile holds these ends open.
+bool socket_pair(Descriptor& ours, Descriptor& theirs) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    ours.reset(fds[0]);
+    theirs.reset(fds[1]);
+    return ::fcntl(fds[0], F_SETFL, O_NONBLOCK) == 0;
+}
+
+// The last line of the child's output.
+std::string last_line(std::string output) {
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    const std::size_t start = output.rfind('\n');
+    return start == std::string::npos ? output : output.substr(start + 1);
+}
+
+Verdict verdict_of(int status, const std::string& output) {
+    const std::string line = last_line(output);
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        if (signal == SIGXCPU || signal == SIGKILL)
+            return Verdict{Verdict::Outcome::REJECTED, 0, 0,
+                           "the run takes longer to check than this server allows"};
+        return failed("the replay checker stopped on signal " + std::to_string(signal));
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 0) {
+        static const std::regex VERIFIED(R"(verified score=(\d+) coins=(\d+))");
+        std::smatch match;
+        if (!std::regex_match(line, match, VERIFIED))
+            return failed("the replay checker gave no verdict");
+        return Verdict{Verdict::Outcome::VERIFIED, std::stoll(match[1]), std::stoll(match[2]),
+                       line};
+    }
+    if ((code == 1 || code == 2) && !line.empty())
+        return Verdict{Verdict::Outcome::REJECTED, 0, 0, line};
+    return failed("the replay checker failed (exit status " + std::to_string(code) + ")");
+}
+}  // namespace
+
+Verdict ReplayCheck::run(const std::filesystem::path& program, std::string_view replay,
+                         const Budget& budget, const std::atomic<bool>& cancelled) {
+    Descriptor input, child_input, output, child_output;
+    if (!socket_pair(input, child_input) || !socket_pair(output, child_output))
+        return failed("cannot start the replay checker");
+
+    const std::string program_text = program.string();
+    const std::string cpu = std::to_string(budget.cpu_seconds);
+    std::vector<char*> argv = {const_cast<char*>(program_text.c_str()),
+                               const_cast<char*>("--cpu-seconds"), const_cast<char*>(cpu.c_str()),
+                               nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, child_input.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child_output.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    child_input.reset();
+    child_output.reset();
+    if (spawned != 0) return failed("cannot start the replay checker " + program_text);
+
+    // Feed the replay and collect the answer together, so that neither side waits on
+    // the other, until the child closes its output or the deadline passes.
+    const auto give_up = Clock::now() + budget.deadline;
+    std::size_t written = 0;
+    std::string answer;
+    bool timed_out = false;
+    for (;;) {
+        if (cancelled || Clock::now() >= give_up) {
+            timed_out = true;
+            break;
+        }
+        pollfd fds[2] = {{output.get(), POLLIN, 0}, {input.get(), POLLOUT, 0}};
+        const nfds_t count = input.get() >= 0 ? 2 : 1;
+        if (::poll(fds, count, POLL_SLICE_MS) < 0 && errno != EINTR) break;
+        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t sent = ::send(input.get(), replay.data() + written,
+                                        replay.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) written += static_cast<std::size_t>(sent);
+            if (sent < 0 && errno != EAGAIN && errno != EINTR) written = replay.size();
+            if (written == replay.size()) input.reset();  // the end of the replay
+        }
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            char buffer[1024];
+            const ssize_t got = ::read(output.get(), buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+            if (got > 0 && answer.size() < MAX_OUTPUT_BYTES)
+                answer.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    if (timed_out) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timed_out && cancelled) return failed("the server stopped before the check ended");
+    return verdict_of(status, answer);
+}
