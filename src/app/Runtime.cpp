@@ -9,6 +9,7 @@
 #include "app/WindowShortcuts.h"
 #include "engine/core/Random.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/RuntimeMonitors.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/UiRenderer.h"
@@ -44,6 +45,8 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
       _gui(_tree) {
     // Before anything draws a number.
     if (options.seed) Random::set_seed_override(*options.seed);
+    // Before the music's worker thread allocates and frees.
+    RuntimeMonitors::fix_heap_layout();
     _physics.attach(_tree);
     if (options.services) {
         ServiceContext context{_tree, !options.audio_device};

@@ -51,9 +51,9 @@ double BallVisuals::glow_pulse(double t) {
     return 1.0 + 0.15 * std::sin(8.0 * t);
 }
 
-double BallVisuals::glow_blink(double time_left, double t) {
+double BallVisuals::glow_blink(double time_left, bool lit) {
     if (time_left >= 1.0) return 1.0;
-    return 0.3 + 0.7 * (0.5 + 0.5 * std::sin(26.0 * t));
+    return lit ? 1.0 : 0.3;
 }
 
 glm::vec3 BallVisuals::landing_squash_scale(double strength) {
@@ -232,18 +232,27 @@ Node3D& BallVisuals::visual_node() const {
 
 // --- The glow, the bubble and the trail.
 
+void BallVisuals::set_flash_limiter(FlashLimiter& flashes) {
+    _flashes = &flashes;
+    _blink.emplace(flashes, GLOW_BLINK_HZ);
+}
+
 void BallVisuals::refresh_glow(double fantom_left, double boost_left, double invuln_left,
                                double t) {
+    _glow_clock = t;
     const Glow glow = choose_glow(fantom_left, boost_left, invuln_left);
     _invuln_particles->set_emitting(glow.time > 0.0);
+    // Each last second blinks afresh.
+    if (glow.time >= 1.0 || glow.time <= 0.0) _blink->restart();
     if (glow.time <= 0.0) {
         _invuln_glow->set_visible(false);
         _invuln_glow_mat->albedo_color.a = 0.0f;
         _invuln_glow_mat->emission_energy = 0.0f;
         return;
     }
-    const double pulse = glow_pulse(t);
-    const double strength = pulse * glow_blink(glow.time, t);
+    // With reduced motion the glow neither breathes nor blinks.
+    const double pulse = _flashes->reduced_motion() ? 1.0 : glow_pulse(t);
+    const double strength = pulse * glow_blink(glow.time, glow.time >= 1.0 || _blink->lit());
     _invuln_glow->set_visible(true);
     _invuln_glow->set_basis(basis::with_scale(_invuln_glow->basis(), glm::vec3(pulse)));
     _invuln_glow_mat->albedo_color = glm::vec4(glow.color, 0.22 * strength);
@@ -280,7 +289,8 @@ void BallVisuals::play_landing_squash(double strength) {
 }
 
 void BallVisuals::play_death_fx() {
-    _burst->restart();
+    // The burst is the hit's flash at the ball: gated like it, gone with reduced motion.
+    if (_flashes->allow_flash()) _burst->restart();
     _squash(DEATH_SQUASH_SCALE, 0.08, 0.25);
 }
 

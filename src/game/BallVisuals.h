@@ -2,10 +2,12 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/TweenManager.h"
+#include "game/FlashLimiter.h"
 
 class CPUParticles3D;
 class Material;
@@ -26,6 +28,9 @@ public:
     static constexpr glm::vec3 DEATH_SQUASH_SCALE{1.35f, 0.45f, 1.35f};
     // Skin models are fitted to the ball's diameter.
     static constexpr float SKIN_MODEL_SIZE = 1.0f;
+    // The glow's blink in its last second; each lighting is a flash, so the gate of
+    // flashes may hold it back.
+    static constexpr double GLOW_BLINK_HZ = 2.5;
 
     // Which glow shows and the time left that drives it; time 0 is no glow.
     struct Glow {
@@ -34,8 +39,8 @@ public:
     };
     static Glow choose_glow(double fantom_left, double boost_left, double invuln_left);
     static double glow_pulse(double t);
-    // 1, or in the glow's last second a flicker between 0.3 and 1 of its strength.
-    static double glow_blink(double time_left, double t);
+    // 1, or in the glow's last second a blink between 1 (lit) and 0.3 of its strength.
+    static double glow_blink(double time_left, bool lit);
     // The landing squash's extreme for a strength in [0.4, 1].
     static glm::vec3 landing_squash_scale(double strength);
 
@@ -46,6 +51,10 @@ public:
     BallVisuals& operator=(const BallVisuals&) = delete;
 
     void apply_skin(const Skin& skin);
+    // The game's gate of flashes, which the glow's blink asks and whose reduced motion
+    // holds the glow steady. Until it is given, the ball keeps a gate of its own on the
+    // glow's clock.
+    void set_flash_limiter(FlashLimiter& flashes);
     // From the fantom and boost times and the invulnerability time, at clock `t`.
     void refresh_glow(double fantom_left, double boost_left, double invuln_left, double t);
     // Hides the glow at zero strength and stops the sparks.
@@ -105,4 +114,9 @@ private:
     CPUParticles3D* _burst = nullptr;
     CPUParticles3D* _invuln_particles = nullptr;
     TweenHandle _squash_tween;
+    bool _own_reduced_motion = false;
+    double _glow_clock = 0.0;
+    FlashLimiter _own_flashes{_own_reduced_motion, [this] { return _glow_clock; }};
+    FlashLimiter* _flashes = &_own_flashes;
+    std::optional<FlashLimiter::Blink> _blink{std::in_place, _own_flashes, GLOW_BLINK_HZ};
 };

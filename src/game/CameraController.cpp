@@ -86,12 +86,13 @@ void CameraController::_physics_process(double delta) {
     set_global_position(position + (_desired_position() - position) * follow);
     look_at(_look_target());
 
+    const bool still = reduced_motion && *reduced_motion;
     if (_target_body) {
-        const float speed = glm::length(_target_body->linear_velocity());
+        const float speed = still ? 0.0f : glm::length(_target_body->linear_velocity());
         fov_degrees += (base_fov + FOV_PER_SPEED * speed - fov_degrees) * FOV_APPROACH;
     }
 
-    if (_shake > SHAKE_FLOOR) {
+    if (_shake > SHAKE_FLOOR && !still) {
         // The offsets of a tick use the amplitude before its decay.
         h_offset = static_cast<float>(_random.randf() - 0.5) * _shake * SHAKE_SPREAD;
         v_offset = static_cast<float>(_random.randf() - 0.5) * _shake * SHAKE_SPREAD;

@@ -34,6 +34,9 @@ public:
 
     // Not owned; set when the main scene starts.
     TrackGenerator* track = nullptr;
+    // The player's setting, read on every tick: while it is true the view neither
+    // shakes nor widens. Null: it never holds.
+    const bool* reduced_motion = nullptr;
 
     // A new shake never weakens a stronger one under way.
     void add_shake(float amount);

@@ -42,6 +42,7 @@ GameManager::GameManager(const Options& options)
       camera(create_child<CameraController>()),
       input_controller(create_child<InputController>()),
       track_generator(create_child<TrackGenerator>()),
+      flashes(global().reduced_motion, [this] { return tree() ? tree()->clock().now() : 0.0; }),
       _modes(options.modes),
       _profile(options.profile.value_or(WorldLook::platform_profile())),
       _view(options.view),
@@ -146,6 +147,8 @@ void GameManager::_wire_children() {
     track_generator.target = &player;
     player.track = &track_generator;
     camera.track = &track_generator;
+    camera.reduced_motion = &global().reduced_motion;
+    player.set_flash_limiter(flashes);
     input_controller.player = &player;
     input_controller.camera = &camera;
 }
@@ -471,6 +474,7 @@ std::optional<std::string> GameManager::_build_ui() {
 }
 
 void GameManager::_flash_screen() {
+    if (!flashes.allow_flash()) return;
     _flash->color.a = 0.5f;
     // The tween belongs to the manager, so it stands still while the game is paused.
     _flash_tween = tree()->create_tween(*this);

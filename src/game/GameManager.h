@@ -13,6 +13,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/input/Input.h"
 #include "game/DailySeed.h"
+#include "game/FlashLimiter.h"
 #include "game/PowerUp.h"
 #include "game/RenderProfile.h"
 #include "game/Replay.h"
@@ -106,6 +107,8 @@ public:
     CameraController& camera;
     InputController& input_controller;
     TrackGenerator& track_generator;
+    // What every flash and blink of the game asks first.
+    FlashLimiter flashes;
     // The screens, owned through the UI layer.
     HUD* hud = nullptr;
     MainMenu* main_menu = nullptr;

@@ -121,6 +121,12 @@ void Obstacle::_load_class_models() {
     }
 }
 
+std::shared_ptr<ModelScene> Obstacle::model_scene(Type type) {
+    _load_class_models();
+    const auto found = _model_scenes.find(type);
+    return found == _model_scenes.end() ? nullptr : found->second;
+}
+
 std::shared_ptr<Mesh> Obstacle::_fallback_mesh(Type type) {
     using primitives::BoxParams;
     using primitives::CylinderParams;

@@ -76,6 +76,8 @@ public:
     static const std::map<Type, std::shared_ptr<ModelScene>>& model_scenes() {
         return _model_scenes;
     }
+    // The model of a type, loading every model on first use; null when missing or broken.
+    static std::shared_ptr<ModelScene> model_scene(Type type);
     // Empties the class-wide tables; called when the main scene ends.
     static void clear_class_caches();
     static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
@@ -86,7 +88,7 @@ protected:
 
 private:
     void _build_class_resources();
-    void _load_class_models();
+    static void _load_class_models();
     static std::shared_ptr<Mesh> _fallback_mesh(Type type);
     void _add_part(Type type, const CollisionShape& shape, const glm::vec3& at,
                    const glm::vec3& mesh_rot_degrees = glm::vec3(0.0f));

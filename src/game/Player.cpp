@@ -246,6 +246,10 @@ void Player::clear_powerups() {
     _visuals->clear_glow();
 }
 
+void Player::set_flash_limiter(FlashLimiter& flashes) {
+    _visuals->set_flash_limiter(flashes);
+}
+
 void Player::_update_powerups(double delta) {
     boost_time_left = tick_down(boost_time_left, delta);
     fantom_time_left = tick_down(fantom_time_left, delta);

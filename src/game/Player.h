@@ -9,6 +9,7 @@
 #include "services/PowerUpType.h"
 
 class BallVisuals;
+class FlashLimiter;
 class Obstacle;
 class ShieldProjectile;
 
@@ -69,6 +70,8 @@ public:
     // The skin model when one is worn, else the base mesh.
     Node3D& _visual_node() const;
     const BallVisuals& visuals() const { return *_visuals; }
+    // The game's gate of flashes, for the glow's blink.
+    void set_flash_limiter(FlashLimiter& flashes);
 
     // --- Effects.
     bool shield_active = false;

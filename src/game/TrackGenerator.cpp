@@ -4,14 +4,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/assets/NoiseTexture.h"
 #include "engine/physics/StaticBody3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/BoosterPad.h"
 #include "game/Coin.h"
+#include "game/EdgeStrip.h"
 #include "game/Obstacle.h"
+#include "game/Planet.h"
 #include "game/PowerUp.h"
+#include "game/TrackPrograms.h"
 #include "services/RandomStreams.h"
 
 static_assert(SegmentLayout::COINS == TrackGenerator::COINS_PER_ROW);
@@ -34,33 +38,45 @@ void TrackGenerator::_ready() {
 }
 
 void TrackGenerator::_build_look() {
-    auto floor_material = std::make_shared<Material>();
-    floor_material->albedo_color = {0.06f, 0.07f, 0.16f, 1.0f};
-    floor_material->metallic = 0.3f;
-    floor_material->roughness = 0.45f;
-    auto edge_material = std::make_shared<Material>();
-    edge_material->albedo_color = {0.1f, 0.9f, 1.0f, 1.0f};
-    edge_material->emission_enabled = true;
-    edge_material->emission_color = {0.1f, 0.9f, 1.0f};
-    edge_material->emission_energy = 2.5f;
+    _look.floor_mat = track_programs::make_floor_material();
+    _look.strip_mat = track_programs::make_strip_material();
     const float width = static_cast<float>(TRACK_WIDTH);
     const float length = static_cast<float>(SEGMENT_LENGTH + FLOOR_OVERLAP);
-    _look.floor_mesh = primitives::box({{width, 1.0f, length}}, floor_material);
-    _look.joint_mesh = primitives::box({JOINT_SIZE}, floor_material);
-    _look.edge_mesh = primitives::box({{0.12f, 0.06f, length}}, edge_material);
-    // A plain low-poly rock for the floating decoration.
-    auto rock_material = std::make_shared<Material>();
-    rock_material->albedo_color = {0.42f, 0.38f, 0.5f, 1.0f};
-    rock_material->roughness = 1.0f;
-    _look.decor_mesh = primitives::sphere({1.0f, 2.0f, 7, 4}, rock_material);
+    _look.floor_mesh = primitives::box({{width, 1.0f, length}}, _look.floor_mat);
+    // The joint's box is wider than the track so that it fills a turn's outer wedge;
+    // drawn that wide it would stick out past the edge strips at every seam. Drawn a
+    // hair inside the floor's edge, it still covers the wedge (at most 3.55 out).
+    const glm::vec3 joint_look{width - 2.0f * JOINT_LOOK_INSET, JOINT_SIZE.y, JOINT_SIZE.z};
+    _look.joint_mesh = primitives::box({joint_look}, _look.floor_mat);
+    NoiseTexture rock;
+    rock.kind = NoiseTexture::Kind::CELLULAR;
+    rock.seed = 9;
+    rock.frequency = 0.06f;
+    _look.asteroid_mat = std::make_shared<Material>();
+    _look.asteroid_mat->albedo_color = {0.42f, 0.4f, 0.52f, 1.0f};
+    _look.asteroid_mat->albedo_texture = rock.generate();
+    _look.asteroid_mat->roughness = 1.0f;
+    // Seven facets around and four rings: a low-poly rock.
+    _look.asteroid_mesh = primitives::sphere({1.0f, 2.0f, 7, 4}, _look.asteroid_mat);
+    _look.decor_crystal_scene = Obstacle::model_scene(Obstacle::CRYSTAL);
+    _build_planet();
+}
+
+void TrackGenerator::_build_planet() {
+    _planet = &create_child<Planet>();
+}
+
+void TrackGenerator::_reposition_planet() {
+    const glm::vec3 base = target ? target->global_position() : glm::vec3(0.0f);
+    _planet->reposition(base, -current_frame.basis[2], current_frame.basis[0], _rng);
 }
 
 void TrackGenerator::build_world() {
     if (!_segments.empty()) return;
-    if (!_look.floor_mesh) _build_look();
+    if (!_planet) _build_look();
     _coins.reserve(SEGMENT_COUNT * COINS_PER_ROW);
     for (int i = 0; i < SEGMENT_COUNT; ++i) {
-        TrackSegment& seg = create_child<TrackSegment>(_look);
+        TrackSegment& seg = create_child<TrackSegment>(_look, _rng);
         _segments.push_back(&seg);
         _coins.insert(_coins.end(), seg.coins.begin(), seg.coins.end());
     }
@@ -74,6 +90,7 @@ void TrackGenerator::reset() {
     _pitch = 0.0;
     _event = CurveEvent::STRAIGHT;
     _event_left = 0;
+    _last_placed = nullptr;
     for (TrackSegment* seg : _segments) {
         _place_segment(*seg, _next_index);
         ++_next_index;
@@ -81,6 +98,7 @@ void TrackGenerator::reset() {
     if (!_segments.empty()) current_frame = _segments.front()->transform();
     current_yaw = 0.0;
     current_pitch = 0.0;
+    _reposition_planet();
 }
 
 double TrackGenerator::wrap_angle(double angle) {
@@ -143,6 +161,7 @@ void TrackGenerator::_place_segment(TrackSegment& seg, int index) {
     seg.event = _event;
     _head_pos += half_ahead * 2.0;
     _apply_joint_rule(seg, prev_yaw, prev_pitch);
+    _join_strips(seg);
     _populate(seg, index);
     seg.reset_physics_interpolation();
 }
@@ -157,6 +176,27 @@ void TrackGenerator::_apply_joint_rule(TrackSegment& seg, double prev_yaw, doubl
     seg.joint->set_transform(
         {basis::rotation_y(half_turn),
          {0.0f, TrackSegment::JOINT_Y, static_cast<float>(SEGMENT_LENGTH) * 0.5f}});
+}
+
+void TrackGenerator::_join_strips(TrackSegment& seg) {
+    for (EdgeStrip* strip : seg.edges)
+        strip->fit_end(EdgeStrip::End::FINISH, std::nullopt);
+    if (!_last_placed) {
+        for (EdgeStrip* strip : seg.edges)
+            strip->fit_end(EdgeStrip::End::START, std::nullopt);
+        _last_placed = &seg;
+        return;
+    }
+    // Segment bases are pure rotations: the transpose takes world into segment axes.
+    const glm::mat3& own = seg.basis();
+    const glm::mat3& previous = _last_placed->basis();
+    const glm::vec3 previous_forward = glm::transpose(own) * -previous[2];
+    const glm::vec3 own_forward = glm::transpose(previous) * -own[2];
+    for (EdgeStrip* strip : seg.edges)
+        strip->fit_end(EdgeStrip::End::START, previous_forward);
+    for (EdgeStrip* strip : _last_placed->edges)
+        strip->fit_end(EdgeStrip::End::FINISH, own_forward);
+    _last_placed = &seg;
 }
 
 std::size_t TrackGenerator::_nearest_segment(const glm::vec3& pos) const {
@@ -185,6 +225,7 @@ bool TrackGenerator::_is_behind(const TrackSegment& seg, const glm::vec3& pos) c
 }
 
 void TrackGenerator::_physics_process(double delta) {
+    _planet->spin(delta);
     if (!target || _segments.empty()) return;
     const glm::vec3 pos = target->global_position();
 
@@ -203,6 +244,7 @@ void TrackGenerator::_physics_process(double delta) {
     }
 
     const glm::vec3 forward = -current_frame.basis[2];
+    if (_planet->passed(pos, forward)) _reposition_planet();
     _reveal_pending(forward);
     _animate_decor(delta);
 }

@@ -11,6 +11,7 @@
 #include "game/TrackSegment.h"
 
 class Coin;
+class Planet;
 
 // A rigid transform of one segment: -Z along the track, +X right, +Y up from the floor.
 using TrackFrame = Transform3D;
@@ -43,6 +44,8 @@ public:
     // A seam gets a joint only when both segments' pitches are below this.
     static constexpr double JOINT_FLAT_PITCH = 0.07;
     static constexpr glm::vec3 JOINT_SIZE{8.0f, 1.0f, 3.0f};
+    // How far inside the floor's edges the joint is drawn; it collides at JOINT_SIZE.
+    static constexpr float JOINT_LOOK_INSET = 0.02f;
 
     TrackGenerator();
 
@@ -67,6 +70,8 @@ public:
     // Every coin slot of the ring, for the magnet.
     std::span<Coin* const> coins() const { return _coins; }
     Random& rng() { return _rng; }
+    const TrackSegment::Look& look() const { return _look; }
+    Planet& planet() const { return *_planet; }
 
     // --- The heading, open to the population code and the tests.
     glm::dvec3 _head_pos{0.0};  // where the next segment starts
@@ -91,6 +96,10 @@ protected:
 
 private:
     void _build_look();
+    void _build_planet();
+    void _reposition_planet();
+    // Cuts the strips where `seg`, placed now, meets the segment placed before it.
+    void _join_strips(TrackSegment& seg);
     std::size_t _nearest_segment(const glm::vec3& pos) const;
     bool _is_behind(const TrackSegment& seg, const glm::vec3& pos) const;
     void _apply_joint_rule(TrackSegment& seg, double prev_yaw, double prev_pitch);
@@ -106,4 +115,6 @@ private:
     double _decor_time = 0.0;
     Random _rng;
     TrackSegment::Look _look;
+    Planet* _planet = nullptr;
+    TrackSegment* _last_placed = nullptr;  // the back of the ring, once it is laid
 };

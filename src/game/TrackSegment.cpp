@@ -1,10 +1,12 @@
 #include "game/TrackSegment.h"
 
+#include "engine/core/Random.h"
 #include "engine/physics/StaticBody3D.h"
 #include "engine/render/MeshInstance3D.h"
 #include "game/BoosterPad.h"
 #include "game/Coin.h"
 #include "game/CollisionLayers.h"
+#include "game/EdgeStrip.h"
 #include "game/Obstacle.h"
 #include "game/PowerUp.h"
 #include "game/TrackGenerator.h"
@@ -24,7 +26,7 @@ StaticBody3D& add_track_body(Node3D& parent, const char* name, const glm::vec3& 
 }
 }  // namespace
 
-TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
+TrackSegment::TrackSegment(const Look& look, Random& rng) : Node3D("TrackSegment") {
     const float width = static_cast<float>(TrackGenerator::TRACK_WIDTH);
     const float length =
         static_cast<float>(TrackGenerator::SEGMENT_LENGTH + TrackGenerator::FLOOR_OVERLAP);
@@ -35,11 +37,8 @@ TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
     joint_coll = 0;
     joint->set_position({0.0f, JOINT_Y, static_cast<float>(TrackGenerator::SEGMENT_LENGTH) * 0.5f});
 
-    for (const float side : {-1.0f, 1.0f}) {
-        auto& strip = create_child<MeshInstance3D>(side < 0 ? "EdgeLeft" : "EdgeRight");
-        strip.mesh = look.edge_mesh;
-        strip.set_position({side * width * 0.5f, 0.02f, 0.0f});
-    }
+    edges = {&create_child<EdgeStrip>(-1.0f, look.strip_mat),
+             &create_child<EdgeStrip>(1.0f, look.strip_mat)};
 
     for (int lane = 0; lane < SegmentLayout::LANES; ++lane) {
         auto& obstacle = create_child<Obstacle>();
@@ -52,10 +51,20 @@ TrackSegment::TrackSegment(const Look& look) : Node3D("TrackSegment") {
         coin = &create_child<Coin>();
     powerup = &create_child<PowerUp>();
     booster = &create_child<BoosterPad>();
-    for (Decoration& slot : decor) {
-        auto& asteroid = create_child<MeshInstance3D>("Decoration");
-        asteroid.mesh = look.decor_mesh;
-        asteroid.set_visible(false);
-        slot.node = &asteroid;
+    for (std::size_t i = 0; i < decor.size(); ++i) {
+        decor[i].node = &_build_decoration(look, i % 2 == 1, rng);
+        decor[i].node->set_visible(false);
     }
+}
+
+Node3D& TrackSegment::_build_decoration(const Look& look, bool crystal, Random& rng) {
+    if (crystal && look.decor_crystal_scene) {
+        const auto tint = DECOR_PALETTE[rng.next_u64() % DECOR_PALETTE.size()];
+        return add_child(Obstacle::make_model_visual(*look.decor_crystal_scene, CRYSTAL_SIZE,
+                                                     CRYSTAL_EMISSION, false,
+                                                     glm::vec4(tint, 1.0f)));
+    }
+    auto& asteroid = create_child<MeshInstance3D>("Decoration");
+    asteroid.mesh = look.asteroid_mesh;
+    return asteroid;
 }

@@ -7,13 +7,15 @@
 #include "game/CurveEvent.h"
 #include "game/SegmentLayout.h"
 
-class Material;
-class Mesh;
-class MeshInstance3D;
 class BoosterPad;
 class Coin;
+class EdgeStrip;
+class Material;
+class Mesh;
+class ModelScene;
 class Obstacle;
 class PowerUp;
+class Random;
 class StaticBody3D;
 
 // One straight piece of the track. Its transform is its TrackFrame: -Z along the
@@ -22,13 +24,27 @@ class StaticBody3D;
 // moved and repopulated.
 class TrackSegment : public Node3D {
 public:
-    // The meshes and materials every segment shares, built once by the track.
+    // The meshes, materials and model every segment shares, built once by the track.
     struct Look {
+        std::shared_ptr<Material> floor_mat;  // every floor and joint
+        std::shared_ptr<Material> strip_mat;  // every edge strip
         std::shared_ptr<Mesh> floor_mesh;
         std::shared_ptr<Mesh> joint_mesh;
-        std::shared_ptr<Mesh> edge_mesh;
-        std::shared_ptr<Mesh> decor_mesh;
+        std::shared_ptr<Mesh> asteroid_mesh;  // in the asteroid material
+        std::shared_ptr<Material> asteroid_mat;
+        std::shared_ptr<ModelScene> decor_crystal_scene;  // null when the model is missing
     };
+    // The crystal decorations' tints, one drawn for each at its build.
+    static constexpr std::array<glm::vec3, 6> DECOR_PALETTE{{
+        {0.35f, 0.9f, 1.0f},
+        {1.0f, 0.35f, 0.8f},
+        {0.55f, 1.0f, 0.5f},
+        {1.0f, 0.65f, 0.25f},
+        {0.6f, 0.45f, 1.0f},
+        {1.0f, 0.85f, 0.35f},
+    }};
+    static constexpr float CRYSTAL_SIZE = 2.4f;
+    static constexpr float CRYSTAL_EMISSION = 0.6f;
 
     // A floating decoration and what its animation reads, written when it is placed.
     struct Decoration {
@@ -44,7 +60,8 @@ public:
 
     static constexpr float JOINT_Y = -0.505f;
 
-    explicit TrackSegment(const Look& look);
+    // `rng` draws the crystal decoration's tint.
+    TrackSegment(const Look& look, Random& rng);
 
     // The heading this segment was placed with, and the event then in force.
     double yaw = 0.0;
@@ -54,7 +71,8 @@ public:
     StaticBody3D* floor = nullptr;
     // Fills the seam with the previous segment when both are nearly level.
     StaticBody3D* joint = nullptr;
-    int joint_coll = 0;  // the joint's collision shape
+    int joint_coll = 0;                 // the joint's collision shape
+    std::array<EdgeStrip*, 2> edges{};  // left, right
 
     // --- Slots, built once with the segment.
     std::array<Obstacle*, SegmentLayout::LANES> obstacles{};  // in lane order
@@ -68,4 +86,8 @@ public:
     int pending_count = 0;
     // False while the segment's obstacles wait for the ball to come near.
     bool revealed = true;
+
+private:
+    // Slot 1 is a crystal when the model is loaded; every other slot an asteroid.
+    Node3D& _build_decoration(const Look& look, bool crystal, Random& rng);
 };

@@ -45,6 +45,14 @@ void set_unless_default(ConfigFile& file, std::string_view key, int value, int f
     }
 }
 
+void set_unless_default(ConfigFile& file, std::string_view key, bool value, bool fallback) {
+    if (value == fallback) {
+        file.erase_key(SETTINGS, key);
+    } else {
+        file.set_bool(SETTINGS, key, value);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path Global::default_save_path() {
@@ -100,6 +108,7 @@ void Global::_read_fields(const ConfigFile& file) {
     sfx_muted = file.get_bool(SETTINGS, "sfx_muted", false);
     music_volume = read_volume(file, "music_volume");
     sfx_volume = read_volume(file, "sfx_volume");
+    reduced_motion = file.get_bool(SETTINGS, "reduced_motion", false);
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
@@ -127,6 +136,7 @@ bool Global::save_game() {
         }
         set_unless_default(file, "music_volume", music_volume, MAX_VOLUME);
         set_unless_default(file, "sfx_volume", sfx_volume, MAX_VOLUME);
+        set_unless_default(file, "reduced_motion", reduced_motion, false);
         if (ghost_in_endless) {
             file.set_bool(SETTINGS, "ghost", true);
         } else {

@@ -49,6 +49,8 @@ public:
     // Percentages of the buses' full level, 0 to 100; files without them read as 100.
     int music_volume = MAX_VOLUME;
     int sfx_volume = MAX_VOLUME;
+    // No camera shake, no widening of the view, no flash and no blinking.
+    bool reduced_motion = false;
     std::string player_username;
     std::string control_mode = "drag";  // "drag" or "gyro"
     double drag_sensitivity = 1.0;

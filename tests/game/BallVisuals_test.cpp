@@ -39,25 +39,27 @@ glm::vec3 scale_of(const Node3D& node) {
 // --- The formulas.
 
 struct BlinkCase : NamedCase<BlinkCase> {
-    double time_left, t, expected;
+    double time_left;
+    bool lit;
+    double expected;
 };
 
 class GlowBlink : public ::testing::TestWithParam<BlinkCase> {};
 
-TEST_P(GlowBlink, FlickersOnlyInTheLastSecond) {
+TEST_P(GlowBlink, BlinksOnlyInTheLastSecond) {
     const BlinkCase c = GetParam();
-    EXPECT_NEAR(BallVisuals::glow_blink(c.time_left, c.t), c.expected, 1e-9);
+    EXPECT_NEAR(BallVisuals::glow_blink(c.time_left, c.lit), c.expected, 1e-9);
 }
 
 constexpr double PI = glm::pi<double>();
 
 INSTANTIATE_TEST_SUITE_P(
     TimesLeft, GlowBlink,
-    ::testing::Values(BlinkCase{"OneSecondLeftOnlyPulses", 1.0, 3 * PI / 52, 1.0},
-                      BlinkCase{"ManySecondsLeftOnlyPulses", 7.5, 3 * PI / 52, 1.0},
-                      BlinkCase{"PointNineLeftAtItsPeakIsFull", 0.9, PI / 52, 1.0},
-                      BlinkCase{"PointNineLeftAtItsTroughIsThreeTenths", 0.9, 3 * PI / 52, 0.3},
-                      BlinkCase{"HalfwayBetween", 0.4, 0.0, 0.65}),
+    ::testing::Values(BlinkCase{"OneSecondLeftOnlyPulses", 1.0, false, 1.0},
+                      BlinkCase{"ManySecondsLeftOnlyPulses", 7.5, false, 1.0},
+                      BlinkCase{"PointNineLeftLitIsFull", 0.9, true, 1.0},
+                      BlinkCase{"PointNineLeftDarkIsThreeTenths", 0.9, false, 0.3},
+                      BlinkCase{"PointFourLeftDarkIsThreeTenths", 0.4, false, 0.3}),
     CaseName());
 
 TEST(GlowPulse, SwingsFifteenPercentAboutOne) {
@@ -354,7 +356,8 @@ TEST_F(PlayerLookFixture, GlowReadsThisTicksTimesAndTheClockBeforeItAdvances) {
     ball._invuln_time = 0.4;
     scene.run_frame();
     const double t = 0.7;  // the clock advances after the glow
-    const double strength = BallVisuals::glow_pulse(t) * BallVisuals::glow_blink(0.4, t);
+    // A blink starts lit.
+    const double strength = BallVisuals::glow_pulse(t) * BallVisuals::glow_blink(0.4, true);
     EXPECT_NEAR(look().glow_material().emission_energy, 1.9 * strength, 1e-5);
     EXPECT_NEAR(look().glow_material().albedo_color.a, 0.22 * strength, 1e-5);
     expect_near(scale_of(look().glow()), glm::vec3(BallVisuals::glow_pulse(t)));

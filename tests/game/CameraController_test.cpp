@@ -234,3 +234,31 @@ TEST_F(Chase, WithoutATrackTheHeadingHoldsAndASnapZeroesIt) {
 }
 
 }  // namespace
+
+TEST_F(Chase, WithReducedMotionTheViewNeitherShakesNorWidensAndTheSettingAppliesAtOnce) {
+    bool reduced = true;
+    camera->reduced_motion = &reduced;
+    camera->snap_to_target();
+    ball->set_linear_velocity({0.0f, 0.0f, -18.0f});
+    camera->add_shake(1.0f);
+    for (int i = 0; i < 120; ++i) {
+        tick();
+        ASSERT_EQ(camera->h_offset, 0.0f) << "tick " << i;
+        ASSERT_EQ(camera->v_offset, 0.0f) << "tick " << i;
+        ASSERT_FLOAT_EQ(camera->fov_degrees, 73.0f) << "tick " << i;
+    }
+
+    reduced = false;
+    camera->add_shake(1.0f);
+    tick(60);
+    EXPECT_GT(camera->fov_degrees, 80.0f);
+    EXPECT_GT(camera->shake(), 0.0f);
+
+    // Turned on mid-way: the shake stops at once and the view eases back.
+    reduced = true;
+    tick();
+    EXPECT_EQ(camera->h_offset, 0.0f);
+    EXPECT_EQ(camera->shake(), 0.0f);
+    tick(300);
+    EXPECT_NEAR(camera->fov_degrees, 73.0f, 1e-3f);
+}

@@ -37,6 +37,7 @@ TEST(ComfortSettings, AnOlderFileGivesTheDefaultsAndSavesUnchanged) {
     global.load_game();
     EXPECT_EQ(global.music_volume, 100);
     EXPECT_EQ(global.sfx_volume, 100);
+    EXPECT_FALSE(global.reduced_motion);
     ASSERT_TRUE(global.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }
@@ -50,19 +51,23 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
         global.load_game();
         global.music_volume = 35;
         global.sfx_volume = 0;
+        global.reduced_motion = true;
         ASSERT_TRUE(global.save_game());
     }
     ConfigFile file;
     file.load(path);
     EXPECT_EQ(file.get_int("settings", "music_volume", -1), 35);
     EXPECT_EQ(file.get_int("settings", "sfx_volume", -1), 0);
+    EXPECT_TRUE(file.get_bool("settings", "reduced_motion", false));
 
     Global again(path);
     again.load_game();
     EXPECT_EQ(again.music_volume, 35);
     EXPECT_EQ(again.sfx_volume, 0);
+    EXPECT_TRUE(again.reduced_motion);
     again.music_volume = 100;
     again.sfx_volume = 100;
+    again.reduced_motion = false;
     ASSERT_TRUE(again.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }
@@ -86,6 +91,9 @@ int music(const Global& global) {
 int sfx(const Global& global) {
     return global.sfx_volume;
 }
+int reduced(const Global& global) {
+    return global.reduced_motion ? 1 : 0;
+}
 
 }  // namespace
 
@@ -97,5 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"MusicAsARealIsTheDefault", "music_volume=50.0", music, 100},
                       StoredCase{"MusicAsTextIsTheDefault", "music_volume=\"50\"", music, 100},
                       StoredCase{"EffectsSilent", "sfx_volume=0", sfx, 0},
-                      StoredCase{"EffectsHugeIsTheDefault", "sfx_volume=99999999999", sfx, 100}),
+                      StoredCase{"EffectsHugeIsTheDefault", "sfx_volume=99999999999", sfx, 100},
+                      StoredCase{"ReducedMotionOn", "reduced_motion=true", reduced, 1},
+                      StoredCase{"ReducedMotionAsANumberIsOff", "reduced_motion=1", reduced, 0}),
     CaseName());

@@ -26,3 +26,10 @@ std::size_t RuntimeMonitors::heap_in_use_bytes() {
     return 0;
 #endif
 }
+
+void RuntimeMonitors::fix_heap_layout() {
+#if defined(__GLIBC__)
+    constexpr int MAPPED_FROM_BYTES = 128 * 1024;  // glibc's own starting value
+    mallopt(M_MMAP_THRESHOLD, MAPPED_FROM_BYTES);
+#endif
+}

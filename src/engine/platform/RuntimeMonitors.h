@@ -18,4 +18,9 @@ public:
     static RuntimeCounts sample(const SceneTree& tree);
     // Bytes in use on the C heap (allocated and not yet freed), 0 where unknown.
     static std::size_t heap_in_use_bytes();
+    // Fixes the size from which the C heap maps a block on its own. glibc otherwise
+    // raises it whenever such a block is freed, so whether a later large block is
+    // mapped (and counted page-rounded) would hang on a worker thread's timing, and
+    // heap_in_use_bytes with it.
+    static void fix_heap_layout();
 };

@@ -41,6 +41,7 @@ constexpr const char* DRAG_SENSITIVITY = "حساسیت درگ";
 constexpr const char* TILT_SENSITIVITY = "حساسیت ژیروسکوپ";
 
 constexpr const char* VOLUME_FORMAT = "%d%%";
+constexpr const char* REDUCED_MOTION = "کاهش حرکت: ";
 
 constexpr float ROW_SPACING = 14.0f;
 constexpr float SENSITIVITY_SPACING = 6.0f;
@@ -267,6 +268,15 @@ void MainMenu::_show_settings() {
     });
     _add_sensitivity_row(DRAG_SENSITIVITY, settings.drag_sensitivity);
     _add_sensitivity_row(TILT_SENSITIVITY, settings.gyro_sensitivity);
+    _add_setting_toggle(REDUCED_MOTION, settings.reduced_motion);
+}
+
+void MainMenu::_add_setting_toggle(std::string_view title, bool& setting) {
+    _add_menu_button(std::string(title) + (setting ? ON : OFF), [this, &setting] {
+        setting = !setting;
+        global().save_game();
+        _show_settings();
+    });
 }
 
 void MainMenu::_add_sound_row(std::string_view toggle_text, std::function<void()> toggle, int level,

@@ -66,6 +66,8 @@ private:
     void _add_menu_button(std::string_view text, std::function<void()> work);
     void _add_shop_row(const Skin& skin);
     std::unique_ptr<Button> _make_shop_button(const Skin& skin);
+    // A menu button reading `title` and the setting's state that flips it and saves.
+    void _add_setting_toggle(std::string_view title, bool& setting);
     // A mute toggle of `toggle_text` beside a level slider from 0 to 100 % that applies
     // each step through `set_level` and saves when a drag ends.
     void _add_sound_row(std::string_view toggle_text, std::function<void()> toggle, int level,

@@ -46,6 +46,15 @@ protected:
     ScrollContainer& scroll() const {
         return *dynamic_cast<ScrollContainer*>(menu->overlay_list()->parent());
     }
+    // The last row of the open panel (the rows of the one before are being freed).
+    const Control& last_row() const {
+        const VBoxContainer& list = *menu->overlay_list();
+        for (std::size_t i = list.child_count(); i-- > 0;) {
+            auto* row = dynamic_cast<const Control*>(list.child(i));
+            if (row && !row->is_queued_for_deletion()) return *row;
+        }
+        return list;
+    }
     // Turns the wheel over the list until it is at its end, as far as it goes.
     void wheel_to_the_end() {
         const Rect2 list = scroll().get_global_rect();
@@ -75,15 +84,16 @@ TEST_P(MenuScreens, TheMenuTheShopAndTheSettingsFitTheView) {
     // Every row is there, and scrolled to it, the last one shows inside the list.
     wheel_to_the_end();
     UiWindow::save(frames(2), shot("shop_end"));
-    const Control* last = dynamic_cast<Control*>(
-        menu->overlay_list()->child(menu->overlay_list()->child_count() - 1));
-    ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(inside(scroll().get_global_rect(), last->get_global_rect()));
+    EXPECT_TRUE(inside(scroll().get_global_rect(), last_row().get_global_rect()));
 
     menu->_show_settings();
     UiWindow::save(frames(4), shot("settings"));
     EXPECT_TRUE(inside(view(), panel().get_global_rect()));
-    EXPECT_EQ(scroll().max_scroll(), 0.0f) << "the settings fit without scrolling";
+    EXPECT_EQ(scroll().max_scroll() == 0.0f, portrait)
+        << "a phone shows every setting at once, a landscape window scrolls them";
+    wheel_to_the_end();
+    frames(2);
+    EXPECT_TRUE(inside(scroll().get_global_rect(), last_row().get_global_rect()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,

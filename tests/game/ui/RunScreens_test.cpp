@@ -5,10 +5,14 @@
 #include <fstream>
 
 #include "engine/assets/AssetRoot.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshInstance3D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/Label.h"
+#include "game/BallVisuals.h"
+#include "game/CameraController.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
 #include "game/ui/GameOverScreen.h"
@@ -177,6 +181,44 @@ TEST_F(ScreensInRun, TheHitFlashFadesFromHalfToNothingInFourTenths) {
     scene.run_ticks(12);  // 0.4 s
     EXPECT_NEAR(flash.color.a, 0.0f, 1e-4);
     EXPECT_EQ(glm::vec3(flash.color), glm::vec3(1.0f, 0.35f, 0.3f));
+}
+
+TEST_F(ScreensInRun, WithReducedMotionADeathNeitherFlashesNorShakes) {
+    global().reduced_motion = true;
+    end_the_run(10);
+    for (int i = 0; i < 30; ++i) {
+        scene.run_ticks(1);
+        ASSERT_EQ(game._flash->color.a, 0.0f) << "tick " << i;
+        ASSERT_EQ(game.camera.h_offset, 0.0f) << "tick " << i;
+        ASSERT_EQ(game.camera.v_offset, 0.0f) << "tick " << i;
+    }
+    EXPECT_EQ(game.state, GameManager::State::GAMEOVER) << "the rest of the death goes on";
+}
+
+TEST_F(ScreensInRun, WithReducedMotionTheBallsGlowNeitherBlinksNorBreathes) {
+    global().reduced_motion = true;
+    game.player._invuln_time = 0.9;  // its last second, which blinks
+    for (int i = 0; i < 50; ++i) {
+        scene.run_ticks(1);
+        ASSERT_TRUE(game.player.visuals().glow().visible()) << "tick " << i;
+        ASSERT_FLOAT_EQ(game.player.visuals().glow_material().emission_energy, 1.9f)
+            << "tick " << i;
+    }
+}
+
+TEST_F(ScreensInRun, ADeathSoonAfterAnotherFlashDoesNotFlashAgain) {
+    end_the_run(10);
+    scene.run_ticks(6);  // 0.1 s, the first flash half gone
+    const float fading = game._flash->color.a;
+    game.start_endless();
+    scene.run_ticks(6);
+    end_the_run(10);
+    EXPECT_LT(game._flash->color.a, fading) << "the first flash fades on; no second starts";
+    scene.run_ticks(30);
+    game.start_endless();
+    scene.run_ticks(1);
+    end_the_run(10);
+    EXPECT_FLOAT_EQ(game._flash->color.a, 0.5f) << "after the gap a death flashes again";
 }
 
 TEST_F(ScreensInRun, TheScreensStackInTheirOrderOverTheWholeLayer) {
