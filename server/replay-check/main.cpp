@@ -1,15 +1,12 @@
 // zarvel-replay-check: the server's checker of uploaded replays. It reads one replay
 // on stdin, re-simulates it with the game's own simulation, headless, and prints one
 // line: "verified score=N coins=M" (exit 0), where the run differs (exit 1), or why the
-// replay is refused (exit 2). It runs as a child of zarvel-server, which gives it
-// its CPU budget; past it the kernel ends it.
-#include <sys/resource.h>
+// replay is refused (exit 2). It runs as a child of zarvel-server, which sets its CPU
+// budget; past it the kernel ends it.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "app/ReplayVerifier.h"
 #include "game/BuildIdentity.h"
@@ -27,21 +24,11 @@ bool read_input(std::string& bytes) {
         if (bytes.size() > Replay::MAX_FILE_SIZE) return true;
     }
 }
-
-void limit_cpu(const char* seconds_text) {
-    const long seconds = std::strtol(seconds_text, nullptr, 10);
-    if (seconds <= 0) return;
-    // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
-    const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds + 1)};
-    ::setrlimit(RLIMIT_CPU, &limit);
-}
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--cpu-seconds") {
-        limit_cpu(argv[2]);
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: zarvel-replay-check [--cpu-seconds N] < REPLAY\n");
+int main(int argc, char**) {
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: zarvel-replay-check < REPLAY\n");
         return 2;
     }
     std::string bytes;

@@ -4,13 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <regex>
-#include <vector>
 
 extern char** environ;
 
@@ -92,22 +92,31 @@ Verdict ReplayCheck::run(const std::filesystem::path& program, std::string_view 
         return failed("cannot start the replay checker");
 
     const std::string program_text = program.string();
-    const std::string cpu = std::to_string(budget.cpu_seconds);
-    std::vector<char*> argv = {const_cast<char*>(program_text.c_str()),
-                               const_cast<char*>("--cpu-seconds"), const_cast<char*>(cpu.c_str()),
-                               nullptr};
+    char* argv[] = {const_cast<char*>(program_text.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, child_input.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, child_output.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the server's: cpp-httplib's sockets are not close-on-exec, and a
+    // child holding the listening socket or a client's connection would keep the port
+    // taken, or the connection open, after the server itself is gone.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     child_input.reset();
     child_output.reset();
     if (spawned != 0) return failed("cannot start the replay checker " + program_text);
+    // The budget is set before the child has its replay, so it has done no work yet:
+    // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
+    const rlimit cpu{static_cast<rlim_t>(budget.cpu_seconds),
+                     static_cast<rlim_t>(budget.cpu_seconds + 1)};
+    if (::prlimit(pid, RLIMIT_CPU, &cpu, nullptr) != 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return failed("cannot limit the replay checker's time");
+    }
 
     // Feed the replay and collect the answer together, so that neither side waits on
     // the other, until the child closes its output or the deadline passes.

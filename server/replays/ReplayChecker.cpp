@@ -12,7 +12,7 @@ ReplayChecker::~ReplayChecker() {
 std::optional<std::shared_future<ReplayChecker::Verdict>> ReplayChecker::submit(std::string replay,
                                                                                 Settle settle) {
     const std::lock_guard lock(_mutex);
-    if (_stopping || _workers.empty() || _waiting.size() >= std::size_t(_options.queue))
+    if (_stopping || !enabled() || _waiting.size() >= std::size_t(_options.queue))
         return std::nullopt;
     Job& job = _waiting.emplace_back(Job{std::move(replay), std::move(settle), {}});
     std::shared_future<Verdict> verdict = job.verdict.get_future().share();

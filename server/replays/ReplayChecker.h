@@ -35,6 +35,8 @@ public:
     ReplayChecker(const ReplayChecker&) = delete;
     ReplayChecker& operator=(const ReplayChecker&) = delete;
 
+    // False when started with no workers: replays are not checked at all.
+    bool enabled() const { return !_workers.empty(); }
     // The settled verdict to come; nothing when the queue is full.
     std::optional<std::shared_future<Verdict>> submit(std::string replay, Settle settle);
     // Ends the running checks and drops the waiting ones (their verdicts: FAILED).

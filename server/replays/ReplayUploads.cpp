@@ -68,6 +68,8 @@ Reply ReplayUploads::upload(std::int64_t user_id, RequestBody& body) {
         return checked->verified ? verified(checked->score, checked->coins)
                                  : rejected(checked->verdict);
 
+    if (!_checker.enabled())
+        return Reply::failure(503, "checks_off", "this server does not check replays");
     const auto verdict = _checker.submit(
         std::move(*replay),
         [this, user_id, claimed = *score, text = std::move(text)](ReplayChecker::Verdict verdict) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Base64.h"
 #include "game/GameManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
+#include "support/FileUtil.h"
 #include "support/HeadlessScene.h"
+#include "support/PlayedRun.h"
 #include "support/Pump.h"
 #include "support/TestBackend.h"
 
@@ -56,5 +59,52 @@ TEST(RecordUpload, NothingIsSentWithoutARecordOrInTheScriptedModes) {
         OnlineScene scene(c.modes);
         scene.die_with(c.score, std::chrono::seconds(1));
         EXPECT_TRUE(scene.backend.requests_to("/player/data").empty());
+    }
+}
+
+TEST(RecordUpload, TheRecordsReplayFollowsASavedScoreAndA404ChangesNothing) {
+    struct Case {
+        const char* name;
+        bool score_saved;
+    };
+    for (const Case& c : {Case{"saved", true}, Case{"refused", false}}) {
+        SCOPED_TRACE(c.name);
+        OnlineScene scene({});
+        if (!c.score_saved)
+            scene.backend.on("PUT", "/player/data",
+                             TestBackend::Reply::record({{"success", false}}, 500));
+        // No route for the replay: the backend answers 404, as one without it would.
+        SyntheticInput input{scene.scene.tree};
+        ScriptedPilot pilot(scene.game, input, ScriptedPilot::Style::LANE_SCRIPT);
+        const PlayedRun run =
+            PlayedRun::play(scene.scene.runtime, scene.game, &GameManager::start_endless, pilot);
+        ASSERT_GT(run.score, 0);
+        pump_until(
+            scene.scene.tree,
+            [&] {
+                return !scene.backend.requests_to(c.score_saved ? "/player/replay" : "/player/data")
+                            .empty();
+            },
+            std::chrono::seconds(30));
+        scene.scene.run_ticks(30);  // time for anything that would follow
+
+        const auto scores = scene.backend.requests_to("/player/data");
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].body,
+                  R"({"game":"zarvel","score":)" + std::to_string(run.score) + R"(,"level":1})");
+        EXPECT_EQ(global().high_score, run.score);
+        const auto replays = scene.backend.requests_to("/player/replay");
+        if (!c.score_saved) {
+            EXPECT_TRUE(replays.empty()) << "no replay for a score the backend does not have";
+            continue;
+        }
+        ASSERT_EQ(replays.size(), 1u);
+        EXPECT_EQ(replays[0].method, "POST");
+        EXPECT_EQ(replays[0].header("authorization").rfind("Bearer", 0), 0u);
+        const Json body = Json::parse(replays[0].body);
+        EXPECT_EQ(body["game"], "zarvel");
+        EXPECT_EQ(body["score"], run.score);
+        EXPECT_EQ(Base64::decode(body["replay"].get<std::string>()), read_text_file(run.replay))
+            << "the file the run left, byte for byte";
     }
 }
