@@ -444,6 +444,7 @@ void GameManager::_build_environment() {
 std::optional<std::string> GameManager::_build_ui() {
     _ui_layer = &create_child<CanvasLayer>("UI");
     _ui_layer->set_process_mode(ProcessMode::ALWAYS);
+    UITheme::set_text_size(global().text_size);
     // Bottom to top; a later child is drawn over the earlier ones and hears the
     // pointer first.
     auto loaded = std::make_unique<HUD>();

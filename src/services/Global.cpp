@@ -109,6 +109,7 @@ void Global::_read_fields(const ConfigFile& file) {
     music_volume = read_volume(file, "music_volume");
     sfx_volume = read_volume(file, "sfx_volume");
     reduced_motion = file.get_bool(SETTINGS, "reduced_motion", false);
+    text_size = std::clamp(read_int(file, SETTINGS, "text_size", 0), 0, TEXT_SIZE_STEPS - 1);
     control_mode = file.get_text(SETTINGS, "control_mode", "drag");
     drag_sensitivity = read_sensitivity(file, "drag_sensitivity");
     gyro_sensitivity = read_sensitivity(file, "gyro_sensitivity");
@@ -137,6 +138,7 @@ bool Global::save_game() {
         set_unless_default(file, "music_volume", music_volume, MAX_VOLUME);
         set_unless_default(file, "sfx_volume", sfx_volume, MAX_VOLUME);
         set_unless_default(file, "reduced_motion", reduced_motion, false);
+        set_unless_default(file, "text_size", text_size, 0);
         if (ghost_in_endless) {
             file.set_bool(SETTINGS, "ghost", true);
         } else {

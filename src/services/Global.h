@@ -23,6 +23,7 @@ public:
     static constexpr double MIN_SENSITIVITY = 0.4;
     static constexpr double MAX_SENSITIVITY = 2.0;
     static constexpr int MAX_VOLUME = 100;
+    static constexpr int TEXT_SIZE_STEPS = 3;
 
     // -2.2, 0 and 2.2 for lanes 0, 1 and 2.
     static constexpr double lane_to_x(int lane) {
@@ -51,6 +52,8 @@ public:
     int sfx_volume = MAX_VOLUME;
     // No camera shake, no widening of the view, no flash and no blinking.
     bool reduced_motion = false;
+    // The screens' text size: 0 (as designed) to TEXT_SIZE_STEPS - 1 (largest).
+    int text_size = 0;
     std::string player_username;
     std::string control_mode = "drag";  // "drag" or "gyro"
     double drag_sensitivity = 1.0;

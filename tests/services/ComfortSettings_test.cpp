@@ -38,6 +38,7 @@ TEST(ComfortSettings, AnOlderFileGivesTheDefaultsAndSavesUnchanged) {
     EXPECT_EQ(global.music_volume, 100);
     EXPECT_EQ(global.sfx_volume, 100);
     EXPECT_FALSE(global.reduced_motion);
+    EXPECT_EQ(global.text_size, 0);
     ASSERT_TRUE(global.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }
@@ -52,6 +53,7 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
         global.music_volume = 35;
         global.sfx_volume = 0;
         global.reduced_motion = true;
+        global.text_size = 2;
         ASSERT_TRUE(global.save_game());
     }
     ConfigFile file;
@@ -59,15 +61,18 @@ TEST(ComfortSettings, ChangedSettingsAreSavedAndComeBackAndTheDefaultsLeaveTheFi
     EXPECT_EQ(file.get_int("settings", "music_volume", -1), 35);
     EXPECT_EQ(file.get_int("settings", "sfx_volume", -1), 0);
     EXPECT_TRUE(file.get_bool("settings", "reduced_motion", false));
+    EXPECT_EQ(file.get_int("settings", "text_size", -1), 2);
 
     Global again(path);
     again.load_game();
     EXPECT_EQ(again.music_volume, 35);
     EXPECT_EQ(again.sfx_volume, 0);
     EXPECT_TRUE(again.reduced_motion);
+    EXPECT_EQ(again.text_size, 2);
     again.music_volume = 100;
     again.sfx_volume = 100;
     again.reduced_motion = false;
+    again.text_size = 0;
     ASSERT_TRUE(again.save_game());
     EXPECT_EQ(read_text_file(path), older_file());
 }
@@ -91,6 +96,9 @@ int music(const Global& global) {
 int sfx(const Global& global) {
     return global.sfx_volume;
 }
+int text_size(const Global& global) {
+    return global.text_size;
+}
 int reduced(const Global& global) {
     return global.reduced_motion ? 1 : 0;
 }
@@ -107,5 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"EffectsSilent", "sfx_volume=0", sfx, 0},
                       StoredCase{"EffectsHugeIsTheDefault", "sfx_volume=99999999999", sfx, 100},
                       StoredCase{"ReducedMotionOn", "reduced_motion=true", reduced, 1},
-                      StoredCase{"ReducedMotionAsANumberIsOff", "reduced_motion=1", reduced, 0}),
+                      StoredCase{"ReducedMotionAsANumberIsOff", "reduced_motion=1", reduced, 0},
+                      StoredCase{"TextSizeLargest", "text_size=2", text_size, 2},
+                      StoredCase{"TextSizeBeyondTheStepsIsTheLargest", "text_size=7", text_size, 2},
+                      StoredCase{"TextSizeBelowIsTheFirst", "text_size=-1", text_size, 0},
+                      StoredCase{"TextSizeAsTextIsTheFirst", "text_size=\"big\"", text_size, 0}),
     CaseName());

@@ -68,9 +68,10 @@ std::shared_ptr<Font> Button::font() const {
 }
 
 float Button::font_size() const {
-    if (font_size_override > 0) return static_cast<float>(font_size_override);
+    const float scale = theme_text_scale();
+    if (font_size_override > 0) return static_cast<float>(font_size_override) * scale;
     const int size = theme_value([](const Theme& t) { return t.button.font_size; });
-    return size > 0 ? static_cast<float>(size) : theme_default_font_size();
+    return (size > 0 ? static_cast<float>(size) : theme_default_font_size()) * scale;
 }
 
 glm::vec2 Button::_get_minimum_size() const {

@@ -142,6 +142,11 @@ float Control::theme_default_font_size() const {
     return static_cast<float>(theme_value([](const Theme& t) { return t.default_font_size; }));
 }
 
+float Control::theme_text_scale() const {
+    const float scale = theme_value([](const Theme& t) { return t.text_scale; });
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 std::string_view Control::theme_language() const {
     return theme_value([](const Theme& t) { return std::string_view(t.language); });
 }

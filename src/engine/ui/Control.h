@@ -120,6 +120,8 @@ public:
     // The theme's default font and size, and the language text is shaped for.
     std::shared_ptr<Font> theme_default_font() const;
     float theme_default_font_size() const;
+    // What the nearest theme that sets it multiplies font sizes by (1 when none does).
+    float theme_text_scale() const;
     std::string_view theme_language() const;
 
 protected:

@@ -12,8 +12,9 @@ std::shared_ptr<Font> Label::font() const {
 }
 
 float Label::font_size() const {
-    return font_size_override > 0 ? static_cast<float>(font_size_override)
-                                  : theme_default_font_size();
+    const float size =
+        font_size_override > 0 ? static_cast<float>(font_size_override) : theme_default_font_size();
+    return size * theme_text_scale();
 }
 
 glm::vec4 Label::font_color() const {

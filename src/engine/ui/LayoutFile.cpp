@@ -21,6 +21,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/VBoxContainer.h"
 
 using nlohmann::json;
@@ -216,6 +217,15 @@ void read_control(Entry& entry, Control& control) {
                   std::pair{"ignore", Filter::IGNORE}});
     entry.color("modulate", control.modulate);
     entry.color("self_modulate", control.self_modulate);
+    // A theme of its own that sets only the text scale: artwork drawn as text keeps
+    // its size, whatever the screens' text size.
+    float text_scale = 0.0f;
+    entry.number("text_scale", text_scale);
+    if (text_scale > 0.0f) {
+        auto theme = std::make_shared<Theme>();
+        theme->text_scale = text_scale;
+        control.theme = std::move(theme);
+    }
 }
 
 std::shared_ptr<Font> read_font(Entry& entry) {
@@ -341,6 +351,7 @@ const Kind* find_kind(const std::string& type) {
         {"CenterContainer", kind<CenterContainer>([](Entry&, CenterContainer&) {})},
         {"ScrollContainer", kind<ScrollContainer>([](Entry& e, ScrollContainer& s) {
              e.number("view_reserve", s.view_reserve);
+             e.number("text_reserve", s.text_reserve);
          })},
         {"MarginContainer", kind<MarginContainer>([](Entry& e, MarginContainer& m) {
              Sides sides;

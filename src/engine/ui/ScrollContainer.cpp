@@ -28,7 +28,7 @@ float ScrollContainer::_height_cap() const {
     // Outside a layer there is no view to keep to.
     const auto* layer = dynamic_cast<const CanvasLayer*>(root->parent());
     if (!layer) return _content_height();
-    return std::max(0.0f, layer->size().y - view_reserve);
+    return std::max(0.0f, layer->size().y - view_reserve - text_reserve * theme_text_scale());
 }
 
 glm::vec2 ScrollContainer::_get_minimum_size() const {

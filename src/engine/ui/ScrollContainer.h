@@ -21,6 +21,9 @@ public:
     // UI pixels of its layer's view height kept for what lies around the container: it
     // asks for no more than the rest, and beyond that its child scrolls.
     float view_reserve = 0.0f;
+    // More of it kept for lines of text around the container: it grows with the theme's
+    // text scale, as those lines do.
+    float text_reserve = 0.0f;
 
     // How far the child is moved up, in UI pixels, from 0 to max_scroll().
     float scroll() const { return _scroll; }

@@ -16,6 +16,8 @@ class Texture;
 struct Theme {
     std::shared_ptr<Font> default_font;
     int default_font_size = 0;
+    // Multiplies every font size under it, the set ones and the defaults alike; 0 is unset.
+    float text_scale = 0.0f;
     // The language text is shaped for (a BCP 47 tag such as "fa"); empty is unset.
     std::string language;
 

@@ -1,5 +1,7 @@
 #include "game/ui/MainMenu.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -42,6 +44,9 @@ constexpr const char* TILT_SENSITIVITY = "حساسیت ژیروسکوپ";
 
 constexpr const char* VOLUME_FORMAT = "%d%%";
 constexpr const char* REDUCED_MOTION = "کاهش حرکت: ";
+constexpr const char* TEXT_SIZE = "اندازهٔ متن: ";
+constexpr std::array<const char*, Global::TEXT_SIZE_STEPS> TEXT_SIZES{"معمولی", "بزرگ",
+                                                                      "خیلی بزرگ"};
 
 constexpr float ROW_SPACING = 14.0f;
 constexpr float SENSITIVITY_SPACING = 6.0f;
@@ -269,6 +274,15 @@ void MainMenu::_show_settings() {
     _add_sensitivity_row(DRAG_SENSITIVITY, settings.drag_sensitivity);
     _add_sensitivity_row(TILT_SENSITIVITY, settings.gyro_sensitivity);
     _add_setting_toggle(REDUCED_MOTION, settings.reduced_motion);
+    const int text_size = std::clamp(settings.text_size, 0, Global::TEXT_SIZE_STEPS - 1);
+    _add_menu_button(std::string(TEXT_SIZE) + TEXT_SIZES[text_size], [this] {
+        Global& progress = global();
+        progress.text_size = (std::clamp(progress.text_size, 0, Global::TEXT_SIZE_STEPS - 1) + 1) %
+                             Global::TEXT_SIZE_STEPS;
+        UITheme::set_text_size(progress.text_size);
+        progress.save_game();
+        _show_settings();
+    });
 }
 
 void MainMenu::_add_setting_toggle(std::string_view title, bool& setting) {

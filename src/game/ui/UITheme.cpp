@@ -86,6 +86,7 @@ std::shared_ptr<const Theme> UITheme::get_theme() {
     theme->default_font = get_font();
     theme->default_font_size = 30;
     theme->language = "fa";
+    theme->text_scale = _text_scale;
     theme->label.font_color = COLOR_TEXT;
 
     Theme::ButtonLook& button = theme->button;
@@ -127,10 +128,17 @@ std::shared_ptr<const Theme> UITheme::get_theme() {
     return _cached;
 }
 
+void UITheme::set_text_size(int step) {
+    const int last = static_cast<int>(TEXT_SCALES.size()) - 1;
+    _text_scale = TEXT_SCALES[static_cast<std::size_t>(std::clamp(step, 0, last))];
+    if (_cached) _cached->text_scale = _text_scale;
+}
+
 void UITheme::clear_caches() {
     _cached.reset();
     _font_regular.reset();
     _font_bold.reset();
+    _text_scale = TEXT_SCALES[0];
 }
 
 std::shared_ptr<Texture> UITheme::_make_grabber_texture() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     static constexpr glm::vec4 COLOR_BUTTON_BORDER{0.35f, 0.75f, 1.0f, 0.45f};
 
     static constexpr std::string_view FONT_DIR = "assets/fonts/";
+    // What the text-size setting's three steps multiply every font size by.
+    static constexpr std::array<float, 3> TEXT_SCALES{1.0f, 1.2f, 1.4f};
 
     static std::shared_ptr<Font> get_font();
     static std::shared_ptr<Font> get_bold_font();
@@ -39,7 +42,12 @@ public:
                                                     bool glow = true);
     // Built on the first call; every later call returns the same theme.
     static std::shared_ptr<const Theme> get_theme();
-    // Empties the theme and the two fonts; the next call builds them afresh.
+    // Every screen's text follows at once, the theme being shared; a step out of range
+    // counts as the nearest one.
+    static void set_text_size(int step);
+    static float text_scale() { return _text_scale; }
+    // Empties the theme and the two fonts, and goes back to the first text size; the
+    // next call builds them afresh.
     static void clear_caches();
 
 private:
@@ -50,7 +58,8 @@ private:
     // A 30 x 30 soft neon disc, whitish at the centre.
     static std::shared_ptr<Texture> _make_grabber_texture();
 
-    static inline std::shared_ptr<const Theme> _cached;
+    static inline std::shared_ptr<Theme> _cached;
+    static inline float _text_scale = TEXT_SCALES[0];
     static inline std::shared_ptr<Font> _font_regular;
     static inline std::shared_ptr<Font> _font_bold;
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutWidgets.h"
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/VBoxContainer.h"
 #include "support/CaseName.h"
 
@@ -65,6 +66,33 @@ TEST_F(LayoutTest, BuildsTheTreeWithItsPropertiesAndFindsWidgetsByPathAndUniqueN
     EXPECT_EQ(top->get_global_rect(), (Rect2{{0, 0}, {1280, 100}}));
     EXPECT_EQ(top->get_margins(), (Sides{20, 10, 20, 10}));
     EXPECT_EQ(widgets.by_path<VBoxContainer>("Side")->separation, 6.0f);
+}
+
+TEST_F(LayoutTest, AThemesTextScaleMultipliesEveryFontSizeUnderItAndTheNearestOneCounts) {
+    ASSERT_EQ(LayoutFile::load_text(SCORE_LAYOUT, "HUD.json", root), std::nullopt);
+    auto* score = root.get_node_as<Label>("Top/Score");
+    auto* pause = root.get_node_as<Button>("Side/Pause");
+    auto theme = std::make_shared<Theme>();
+    theme->default_font_size = 20;
+    theme->button.font_size = 30;
+    root.theme = theme;
+    EXPECT_EQ(score->font_size(), 48.0f);
+    EXPECT_EQ(pause->font_size(), 30.0f);
+
+    theme->text_scale = 1.5f;
+    EXPECT_EQ(score->font_size(), 72.0f) << "a size the layout sets";
+    EXPECT_EQ(pause->font_size(), 45.0f) << "the theme's button size";
+    pause->font_size_override = 10;
+    EXPECT_EQ(pause->font_size(), 15.0f);
+    auto& note = root.create_child<Label>("Note", "x");
+    EXPECT_EQ(note.font_size(), 30.0f) << "the theme's default size";
+
+    // A theme below that sets its own scale wins; one that leaves it unset does not.
+    auto side = std::make_shared<Theme>();
+    root.get_node_as<Control>("Side")->theme = side;
+    EXPECT_EQ(pause->font_size(), 15.0f);
+    side->text_scale = 1.2f;
+    EXPECT_FLOAT_EQ(pause->font_size(), 12.0f);
 }
 
 TEST_F(LayoutTest, AMissingOrMistypedWidgetIsOneLineNamingFileAndWidget) {

@@ -17,6 +17,7 @@
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/VBoxContainer.h"
 
 namespace {
@@ -86,6 +87,19 @@ TEST_F(ScrollFixture, AShortChildTakesItsOwnRoomALongOneScrollsWithinTheViewLess
     EXPECT_EQ(scroll.scroll(), 500.0f);
     lay_out();
     EXPECT_EQ(rect_of(*rows.get_node_as<Control>("Row9")).end().y, rect_of(scroll).end().y);
+}
+
+TEST_F(ScrollFixture, TheTextReserveGrowsWithTheThemesTextScale) {
+    add_rows(10);
+    scroll.view_reserve = 120.0f;
+    scroll.text_reserve = 100.0f;
+    lay_out();
+    EXPECT_EQ(rect_of(scroll).size.y, 500.0f);
+    auto theme = std::make_shared<Theme>();
+    theme->text_scale = 1.5f;
+    scroll.theme = theme;
+    lay_out();
+    EXPECT_EQ(rect_of(scroll).size.y, 450.0f);
 }
 
 TEST_F(ScrollFixture, TheWheelAndADragScrollItAndAButtonKeepsItsOwnPress) {

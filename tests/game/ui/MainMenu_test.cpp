@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "game/GameManager.h"
+#include "game/ui/HUD.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
 #include "services/Services.h"
@@ -337,6 +338,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VolumeRowCase{"music_volume", 0, &Global::music_volume, "Music"},
                       VolumeRowCase{"sfx_volume", 1, &Global::sfx_volume, "SFX"}),
     CaseName());
+
+TEST_F(MenuFixture, TheTextSizeRowStepsThroughThreeSizesThatEveryScreenFollowsAtOnce) {
+    click(*menu.settings_button());
+    const Label& title = *menu.overlay_title();
+    const float designed = title.font_size();
+    const struct {
+        const char* text;
+        float scale;
+    } steps[] = {{"اندازهٔ متن: معمولی", 1.0f},
+                 {"اندازهٔ متن: بزرگ", 1.2f},
+                 {"اندازهٔ متن: خیلی بزرگ", 1.4f},
+                 {"اندازهٔ متن: معمولی", 1.0f}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(settings_button(6).text(), steps[i].text);
+        EXPECT_EQ(global().text_size, static_cast<int>(i % 3));
+        EXPECT_FLOAT_EQ(title.font_size(), designed * steps[i].scale);
+        EXPECT_FLOAT_EQ(game.hud->get_node_as<Label>("Top/Record")->font_size(),
+                        26.0f * steps[i].scale);
+        EXPECT_FLOAT_EQ(game.hud->get_node_as<Label>("Top/Score")->font_size(), 64.0f)
+            << "the big number keeps its size";
+        if (i > 0) {
+            EXPECT_EQ(saved().get_int("settings", "text_size", 0), static_cast<int>(i % 3));
+        }
+        if (i + 1 < std::size(steps)) click(settings_button(6));
+    }
+    EXPECT_FALSE(saved().has_key("settings", "text_size")) << "the first size is the default";
+}
 
 TEST_F(MenuFixture, BackClosesTheOverlayWithAClick) {
     click(*menu.shop_button());
