@@ -42,8 +42,13 @@ GLRenderer::GLRenderer(Window& window)
       _resolved(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
       _output(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA8, false)),
       _white(std::make_unique<GpuTexture>(255, 255, 255, 255)) {
-    if (!_standard->ready()) _error = _standard->error();
-    if (!_post->ready()) _error = _post->error();
+    if (!_standard->ready()) {
+        _error = "cannot build the renderer's lit program (" + _standard->error() + ")";
+    } else if (!_post->ready()) {
+        _error = "cannot build the renderer's post-process program (" + _post->error() + ")";
+    } else if (!_sky->ready()) {
+        _error = "cannot build the renderer's sky program (" + _sky->error() + ")";
+    }
     _opaque.reserve(RESERVED_DRAW_ITEMS);
     _blended.reserve(RESERVED_DRAW_ITEMS);
 }
@@ -53,10 +58,6 @@ GLRenderer::~GLRenderer() {
     _meshes.clear();
     _textures.clear();
     _programs.clear();
-}
-
-bool GLRenderer::ready() const {
-    return _standard->ready() && _post->ready();
 }
 
 glm::ivec2 GLRenderer::view_size() const {
@@ -172,8 +173,11 @@ void GLRenderer::_draw_world(const Environment& environment) {
         _draw(item);
     if (environment.sky) {
         const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
-        _sky->draw(*environment.sky, _sky_inverse_view_projection, _frame.fog_color,
-                   std::clamp(fog, 0.0f, 1.0f));
+        const bool drawn = _sky->draw(*environment.sky, _sky_inverse_view_projection,
+                                      _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
+        if (!drawn && _failure.empty()) {
+            _failure = "cannot build the sky's program (" + _sky->error() + ")";
+        }
         _bound_program = nullptr;  // the sky changed the program and the state
     }
     std::sort(_blended.begin(), _blended.end(),
@@ -188,6 +192,7 @@ void GLRenderer::_draw_shadow_map() {
     if (!_shadow_light) return;
     if (!_shadow_map) _shadow_map = std::make_unique<ShadowMap>();
     if (!_shadow_map->ready()) {
+        if (_failure.empty()) _failure = _shadow_map->error();
         _frame.shadow_light = -1;
         return;
     }
@@ -239,7 +244,11 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
 StandardProgram& GLRenderer::_program_for(const Material& material) {
     if (!material.shader) return *_standard;
     StandardProgram& program = _programs.get(material.shader);
-    return program.ready() ? program : *_standard;
+    if (program.ready()) return program;
+    if (_failure.empty()) {
+        _failure = "cannot build " + material.shader->name() + " (" + program.error() + ")";
+    }
+    return *_standard;
 }
 
 void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {

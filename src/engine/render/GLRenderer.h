@@ -73,8 +73,11 @@ public:
     int msaa_samples() const;
 
     // False when the driver rejected the built-in shaders; frames then show nothing.
-    bool ready() const;
+    bool ready() const { return _error.empty(); }
     const std::string& error() const { return _error; }
+    // error(), else the first program of the scene (the sky's, a surface shader's) or
+    // the shadow map that did not build.
+    std::string failure() const override { return _error.empty() ? _failure : _error; }
 
     // GPU copies alive now, for leak checks.
     std::size_t gpu_mesh_count() const { return _meshes.size(); }
@@ -130,6 +133,7 @@ private:
 
     Window& _window;
     std::string _error;
+    std::string _failure;  // the first of the scene's resources
     std::unique_ptr<FullScreenTriangle> _triangle;
     std::unique_ptr<StandardProgram> _standard;
     std::unique_ptr<PostProcess> _post;

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -53,9 +52,8 @@ const glm::mat3 FACES[6] = {
 }  // namespace
 
 SkyRenderer::SkyRenderer(const FullScreenTriangle& triangle) : _triangle(triangle) {
-    std::string error;
-    _background = ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, error);
-    if (!_background) std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
+    _background =
+        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, _error);
 }
 
 SkyRenderer::~SkyRenderer() {
@@ -71,13 +69,9 @@ void SkyRenderer::release() {
 bool SkyRenderer::_bake(const Sky& sky) {
     std::string bake_source;
     bake_source.append(BAKE_PRELUDE).append("#line 1\n").append(sky.code()).append(BAKE_MAIN);
-    std::string error;
     const auto program =
-        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, bake_source, error);
-    if (!program) {
-        std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
-        return false;
-    }
+        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, bake_source, _error);
+    if (!program) return false;
     release();
     const int size = std::clamp(sky.cubemap_size, 16, 4096);
     GLint previous_framebuffer = 0;

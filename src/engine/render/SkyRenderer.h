@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 class FullScreenTriangle;
 class ShaderProgram;
@@ -26,6 +27,11 @@ public:
     // Frees the cube map (no sky in view).
     void release();
 
+    // False when the driver rejected the background program.
+    bool ready() const { return _background != nullptr; }
+    // Why the background program or the last sky did not build, in one line.
+    const std::string& error() const { return _error; }
+
 private:
     bool _bake(const Sky& sky);
 
@@ -35,4 +41,5 @@ private:
     std::uint64_t _baked_id = 0;
     int _baked_size = 0;
     std::uint64_t _failed_id = 0;
+    std::string _error;
 };

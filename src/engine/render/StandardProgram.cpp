@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/ShaderProgram.h"
@@ -193,10 +192,7 @@ void StandardProgram::_build(std::string_view surface_code) {
     fragment.append(FRAGMENT_PRELUDE).append("#line 1\n").append(surface_code);
     fragment.append("\n").append(FRAGMENT_MAIN);
     _program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
-    if (!_program) {
-        std::fprintf(stderr, "renderer: %s\n", _error.c_str());
-        return;
-    }
+    if (!_program) return;
     const ShaderProgram& p = *_program;
     _at = {
         .view_projection = p.uniform_location("u_view_projection"),
