@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,10 +20,13 @@
 #include "TempDataHome.h"
 #include "app/Runtime.h"
 #include "engine/render/Camera3D.h"
+#include "engine/render/Environment.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Light3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/WorldEnvironment.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
 #include "game/WorldLook.h"
@@ -37,6 +41,14 @@ constexpr glm::ivec2 VIEW{1280, 720};
 
 // The median frame of each case, for the ratios at the end.
 std::map<std::string, double> medians_ms;
+
+// Processor time of the whole process (llvmpipe's threads with it), in seconds: the
+// work a frame costs, which a busy machine stretches less than the wall time.
+double process_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -68,6 +80,7 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     glFinish();
     std::vector<double> frames;
     frames.reserve(static_cast<std::size_t>(frames_measured));
+    const double cpu_start = process_cpu_seconds();
     for (auto _ : state) {
         for (int i = 0; i < frames_measured; ++i) {
             each_frame();
@@ -79,8 +92,10 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
         }
         state.SetIterationTime(median(frames));
     }
+    const double cpu_ms = (process_cpu_seconds() - cpu_start) * 1000.0 / frames_measured;
     const double frame_ms = median(frames) * 1000.0;
     medians_ms[name] = frame_ms;
+    state.counters["cpu_ms"] = cpu_ms;
     state.counters["median_ms"] = frame_ms;
     state.counters["fps"] = 1000.0 / frame_ms;
 
@@ -148,6 +163,13 @@ BENCHMARK(BM_RunningGame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// What a variant of the bare desktop scene goes without, as bits of its argument, to
+// see what each part of the look costs.
+constexpr int WITHOUT_MSAA = 1;
+constexpr int WITHOUT_SHADOW = 2;
+constexpr int WITHOUT_SKY = 4;
+constexpr int WITHOUT_GLOW = 8;
+
 // The same look with six lit boxes on a floor, seen from where the chase camera sits.
 void BM_BareScene(benchmark::State& state) {
     std::string error;
@@ -157,9 +179,17 @@ void BM_BareScene(benchmark::State& state) {
         return;
     }
     const RenderProfile profile = profile_of(state);
+    const int without = state.range(1);
     Node& root = runtime->root();
     WorldLook::tune(profile, runtime->tree(), &runtime->renderer());
     WorldLook::build(profile, root);
+    if (without & WITHOUT_MSAA) runtime->renderer().set_msaa_samples(1);
+    if (without & WITHOUT_SHADOW) {
+        root.get_node_as<DirectionalLight3D>("StarLight")->shadow_enabled = false;
+    }
+    Environment& environment = *root.get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    if (without & WITHOUT_SKY) environment.sky = nullptr;
+    if (without & WITHOUT_GLOW) environment.glow_enabled = false;
     auto& camera = root.create_child<Camera3D>();
     camera.set_position({0.0f, 3.2f, 6.5f});
     camera.look_at({0.0f, 0.5f, -8.0f});
@@ -175,12 +205,17 @@ void BM_BareScene(benchmark::State& state) {
         instance.mesh = box;
         instance.set_position({(i % 3 - 1) * 2.2f, 0.75f, -6.0f - (i / 3) * 10.0f});
     }
-    measure(state, *runtime, case_name("bare", profile), [] {});
+    const std::string name = case_name("bare", profile) + (without ? "/without" : "");
+    measure(state, *runtime, name, [] {});
 }
 BENCHMARK(BM_BareScene)
-    ->ArgName("phone")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"phone", "without"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, WITHOUT_MSAA})
+    ->Args({0, WITHOUT_SHADOW})
+    ->Args({0, WITHOUT_SKY})
+    ->Args({0, WITHOUT_GLOW})
     ->Iterations(1)
     ->Repetitions(1)
     ->UseManualTime()

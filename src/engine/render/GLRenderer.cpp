@@ -117,25 +117,37 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     const Environment& environment = _environment ? *_environment : _default_environment;
     _prepare_frame(environment, fraction, static_cast<float>(tree.clock().now()));
 
+    const bool draws_world = _camera && ready();
+    const bool sky_behind = draws_world && environment.sky && _prepare_sky(*environment.sky);
+    if (!environment.sky) _sky->release();
+
     // The overlay may have left a scissor behind, which would clip the clears.
     glDisable(GL_SCISSOR_TEST);
     _scene->bind();
-    const glm::vec3 background = color_space::srgb_to_linear(environment.background_color);
+    // Alpha keeps how much of each pixel the world covers, for the sky to fill the rest.
+    const glm::vec3 background =
+        sky_behind ? glm::vec3(0.0f) : color_space::srgb_to_linear(environment.background_color);
     glDepthMask(GL_TRUE);
-    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearColor(background.r, background.g, background.b, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (_camera && ready()) {
+    if (draws_world) {
         _draw_shadow_map();
         lap(_stats.passes.shadow);
         _scene->bind();
-        _draw_world(environment);
+        _draw_world();
     }
-    if (!environment.sky) _sky->release();
 
     const RenderTarget* scene = _scene.get();
     if (_scene->samples() > 1) {
         _scene->resolve_into(*_resolved);
         scene = _resolved.get();
+    }
+    // Behind the world once it is resolved, one sample a pixel: the sky is most of the
+    // view, and under multisampling it would be written four times over.
+    if (sky_behind) {
+        scene->bind();
+        const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
+        _sky->draw(_sky_inverse_view_projection, _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
     }
     lap(_stats.passes.scene);
     if (_post->ready()) {
@@ -154,7 +166,13 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     lap(_stats.passes.present);
 }
 
-void GLRenderer::_draw_world(const Environment& environment) {
+bool GLRenderer::_prepare_sky(const Sky& sky) {
+    if (_sky->prepare(sky)) return true;
+    if (_failure.empty()) _failure = "cannot build the sky's program (" + _sky->error() + ")";
+    return false;
+}
+
+void GLRenderer::_draw_world() {
     // Set every frame: the overlay may leave any state behind.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -171,15 +189,6 @@ void GLRenderer::_draw_world(const Environment& environment) {
     _bound_program = nullptr;
     for (const DrawItem& item : _opaque)
         _draw(item);
-    if (environment.sky) {
-        const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
-        const bool drawn = _sky->draw(*environment.sky, _sky_inverse_view_projection,
-                                      _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
-        if (!drawn && _failure.empty()) {
-            _failure = "cannot build the sky's program (" + _sky->error() + ")";
-        }
-        _bound_program = nullptr;  // the sky changed the program and the state
-    }
     std::sort(_blended.begin(), _blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     for (const DrawItem& item : _blended)
@@ -380,6 +389,7 @@ void GLRenderer::_set_material(StandardProgram& program, const Material& materia
     surface.unshaded = material.unshaded;
     surface.fog = material.receives_fog;
     surface.additive = material.blend == Material::Blend::ADD;
+    surface.opaque = material.blend == Material::Blend::OPAQUE;
     program.set_surface(surface);
     if (material.shader) program.set_parameters(material.shader_parameters);
     _texture_or(material.albedo_texture, *_white).bind(StandardProgram::ALBEDO_UNIT);

@@ -25,6 +25,7 @@ class Node;
 class PostProcess;
 class RenderTarget;
 class ShadowMap;
+class Sky;
 class SkyRenderer;
 class SurfaceShader;
 class Texture;
@@ -123,7 +124,9 @@ private:
                        bool casts_shadow, const glm::vec4& tint);
     StandardProgram& _program_for(const Material& material);
     void _prepare_frame(const Environment& environment, float fraction, float time);
-    void _draw_world(const Environment& environment);
+    // Bakes the sky's cube map when it changed; false when its program does not build.
+    bool _prepare_sky(const Sky& sky);
+    void _draw_world();
     void _draw_shadow_map();
     void _draw(const DrawItem& item);
     void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);
