@@ -146,13 +146,17 @@ int run(const LaunchOptions& options) {
                              .playback = replay ? &*replay : nullptr}));
     // A watched replay says at its end whether it played out as recorded, and a moment
     // later the window closes with the verifier's exit status.
+    // (A run watched from the result panel goes back to the panel instead.)
     SceneTree& tree = runtime->tree();
-    const auto ended = game.playback_ended.connect([&tree](const ReplayPlayer::Verdict& verdict) {
-        std::printf("%s\n", verdict.message.c_str());
-        std::fflush(stdout);
-        const int status = verdict.verified ? 0 : 1;
-        tree.create_timer(WATCHED_END_SECONDS, true, [&tree, status] { tree.quit(status); });
-    });
+    Signal<const ReplayPlayer::Verdict&>::Connection ended;
+    if (replay) {
+        ended = game.playback_ended.connect([&tree](const ReplayPlayer::Verdict& verdict) {
+            std::printf("%s\n", verdict.message.c_str());
+            std::fflush(stdout);
+            const int status = verdict.verified ? 0 : 1;
+            tree.create_timer(WATCHED_END_SECONDS, true, [&tree, status] { tree.quit(status); });
+        });
+    }
     const double started = runtime->clock().now();
     const int status = runtime->run();
     if (paced_headless) {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <regex>
+#include <thread>
 
 extern char** environ;
 
@@ -65,6 +66,7 @@ Verdict verdict_of(int status, const std::string& output) {
     const std::string line = last_line(output);
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
+        // Past the CPU budget: SIGXCPU, or SIGKILL at the hard limit.
         if (signal == SIGXCPU || signal == SIGKILL)
             return Verdict{Verdict::Outcome::REJECTED, 0, 0,
                            "the run takes longer to check than this server allows"};
@@ -147,10 +149,19 @@ Verdict ReplayCheck::run(const std::filesystem::path& program, std::string_view 
                 answer.append(buffer, static_cast<std::size_t>(got));
         }
     }
+    // A child that closed its output may linger; the deadline holds for it too.
     if (timed_out) ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (!timed_out && (cancelled || Clock::now() >= give_up)) {
+            timed_out = true;
+            ::kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (timed_out && cancelled) return failed("the server stopped before the check ended");
+    // Out of wall time, the server was busier than the run is long: worth another try.
+    if (timed_out)
+        return failed(cancelled ? "the server stopped before the check ended"
+                                : "the check did not end in time");
     return verdict_of(status, answer);
 }

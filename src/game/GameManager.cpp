@@ -174,19 +174,29 @@ void GameManager::_subscribe() {
 // --- Run operations.
 
 void GameManager::start_endless() {
+    _replays->stop_watching();
     _start_run(Replay::Mode::ENDLESS);
 }
 
 void GameManager::start_daily() {
+    _replays->stop_watching();
     _start_run(Replay::Mode::DAILY);
 }
 
 void GameManager::restart_run() {
+    _replays->stop_watching();
     _start_run(_run_mode);
+}
+
+void GameManager::watch_last_run() {
+    // Of the kind of the run that just ended, so that retry afterwards is one too.
+    if (_replays->watch_last()) _start_run(_run_mode);
 }
 
 void GameManager::_start_run(Replay::Mode mode) {
     _ensure_unpaused();
+    // The speed of a watched run is not the player's.
+    if (!_replays->playing_back()) tree()->set_tick_scale(1.0);
     _run_mode = mode;
     _daily_date = mode == Replay::Mode::DAILY ? _daily_seed.date() : 0;
     _playback_announced = false;
@@ -211,6 +221,8 @@ void GameManager::_start_run(Replay::Mode mode) {
 void GameManager::go_to_menu() {
     _ensure_unpaused();
     _replays->run_abandoned();
+    _replays->stop_watching();
+    tree()->set_tick_scale(1.0);
     state = State::MENU;
     track_generator.difficulty = 0.0;
     input_controller.set_active(false);
@@ -274,6 +286,7 @@ void GameManager::_physics_process(double delta) {
     if (playback && playback->done() && !_playback_announced) {
         _playback_announced = true;
         playback_ended.emit(playback->verdict());
+        if (_replays->watching() && state == State::PLAYING) _end_watch();
     }
 }
 
@@ -315,7 +328,10 @@ void GameManager::_on_player_died() {
     const bool playing_back = _replays->playing_back();
     const bool is_record = !playing_back && _keep_result(final_score);
     hud->hide();
-    if (!playing_back) result_recorded.emit(final_score, _run_coins, is_record);
+    if (!playing_back) {
+        _last_result = {final_score, is_record, _run_coins};
+        result_recorded.emit(final_score, _run_coins, is_record);
+    }
     if (const ReplayPlayer* playback = _replays->playback(); playback && !_playback_announced) {
         _playback_announced = true;
         playback_ended.emit(playback->verdict());
@@ -353,8 +369,20 @@ void GameManager::_keep_daily_best(int final_score) {
 }
 
 void GameManager::_show_result(int final_score, bool is_record) {
-    game_over_screen->show_result(final_score, global().high_score, is_record, _run_coins);
-    result_shown.emit(final_score, global().high_score, is_record, _run_coins);
+    Result result{final_score, is_record, _run_coins};
+    // After watching a run, its panel is the one the run ended with.
+    if (_replays->watching()) result = _last_result;
+    game_over_screen->offer_watch(_replays->can_watch_last());
+    game_over_screen->show_result(result.score, global().high_score, result.is_record,
+                                  result.coins);
+    result_shown.emit(result.score, global().high_score, result.is_record, result.coins);
+}
+
+void GameManager::_end_watch() {
+    state = State::GAMEOVER;
+    player.set_frozen(true);
+    hud->hide();
+    _show_result(_last_result.score, _last_result.is_record);
 }
 
 // --- Event handlers.
@@ -456,16 +484,18 @@ std::optional<std::string> GameManager::_build_ui() {
     _blind_mat = blind.material;
     _flash = &_ui_layer->create_child<ColorRect>("HitFlash", glm::vec4(1.0f, 0.35f, 0.3f, 0.0f));
     _flash->mouse_filter = Control::MouseFilter::IGNORE;
-    auto menu = std::make_unique<MainMenu>();
+    auto menu = std::make_unique<MainMenu>(_daily_seed);
     if (auto error = menu->load()) return error;
     main_menu = &_ui_layer->add_child(std::move(menu));
     _connections.push_back(main_menu->start_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(main_menu->daily_pressed.connect([this] { start_daily(); }));
     pause_menu = &_ui_layer->create_child<PauseMenu>();
     _connections.push_back(pause_menu->resume_pressed.connect([this] { resume_game(); }));
     _connections.push_back(pause_menu->restart_pressed.connect([this] { restart_run(); }));
     _connections.push_back(pause_menu->menu_pressed.connect([this] { go_to_menu(); }));
     game_over_screen = &_ui_layer->create_child<GameOverScreen>();
-    _connections.push_back(game_over_screen->retry_pressed.connect([this] { start_endless(); }));
+    _connections.push_back(game_over_screen->retry_pressed.connect([this] { restart_run(); }));
+    _connections.push_back(game_over_screen->watch_pressed.connect([this] { watch_last_run(); }));
     _connections.push_back(game_over_screen->menu_pressed.connect([this] { go_to_menu(); }));
     for (std::size_t i = 0; i < _ui_layer->child_count(); ++i) {
         static_cast<Control*>(_ui_layer->child(i))
@@ -484,20 +514,31 @@ void GameManager::_flash_screen() {
 
 void GameManager::_update_powerup_hud() {
     _effects.count = 0;
-    if (player.shield_active) _effects.add({0.35f, 0.75f, 1.0f, 1.0f}, 1.0);
+    if (player.shield_active) _effects.add({0.35f, 0.75f, 1.0f, 1.0f}, 1.0, PowerUp::SHIELD);
     const struct {
         double time_left;
         double duration;
         glm::vec4 color;
+        PowerUp::Type icon;
     } timed[] = {
-        {player.magnet_time_left, Player::MAGNET_DURATION, {0.95f, 0.3f, 0.7f, 1.0f}},
-        {player.boost_time_left, Player::BOOST_DURATION, {1.0f, 0.75f, 0.15f, 1.0f}},
-        {player.blind_time_left, Player::BLIND_DURATION, {0.55f, 0.3f, 0.9f, 1.0f}},
-        {player.invert_time_left, Player::INVERT_DURATION, {0.4f, 0.95f, 0.3f, 1.0f}},
-        {player.quake_time_left, Player::QUAKE_DURATION, {1.0f, 0.2f, 0.15f, 1.0f}},
+        {player.magnet_time_left,
+         Player::MAGNET_DURATION,
+         {0.95f, 0.3f, 0.7f, 1.0f},
+         PowerUp::MAGNET},
+        {player.boost_time_left,
+         Player::BOOST_DURATION,
+         {1.0f, 0.75f, 0.15f, 1.0f},
+         PowerUp::BOOST},
+        {player.blind_time_left, Player::BLIND_DURATION, {0.55f, 0.3f, 0.9f, 1.0f}, PowerUp::BLIND},
+        {player.invert_time_left,
+         Player::INVERT_DURATION,
+         {0.4f, 0.95f, 0.3f, 1.0f},
+         PowerUp::INVERT},
+        {player.quake_time_left, Player::QUAKE_DURATION, {1.0f, 0.2f, 0.15f, 1.0f}, PowerUp::QUAKE},
     };
     for (const auto& effect : timed) {
-        if (effect.time_left > 0.0) _effects.add(effect.color, effect.time_left / effect.duration);
+        if (effect.time_left > 0.0)
+            _effects.add(effect.color, effect.time_left / effect.duration, effect.icon);
     }
     hud->set_effects(_effects.view());
     const double blind = player.blind_time_left;

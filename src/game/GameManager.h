@@ -118,8 +118,12 @@ public:
     void start_endless();
     // A run on the day's daily track.
     void start_daily();
-    // A new run of the kind of the last one: endless, daily or the playback again.
+    // A new run of the kind of the last one: endless, daily or the playback again of
+    // a replay handed in. A watched run gives way to one of the player's own.
     void restart_run();
+    // Plays the run that just ended back from the chase camera; its end shows its
+    // result again. Nothing happens when no replay of it is at hand.
+    void watch_last_run();
     void go_to_menu();
     // Where the start-up sequence ends: the menu, or the daily run asked for.
     void _after_startup();
@@ -188,6 +192,8 @@ private:
     void _keep_daily_best(int final_score);
     void _recall_shields();
     void _show_result(int final_score, bool is_record);
+    // A watched run that strays from its recording ends there.
+    void _end_watch();
     void _rumble(const Rumble& rumble);
     // The renderer's settings for the profile, then what lights the world.
     void _tune_performance();
@@ -214,6 +220,12 @@ private:
     std::uint32_t _daily_date = 0;
     bool _playback_announced = false;
     SceneTree::TimerId _result_timer = 0;
+    // What the last run of the player's own ended with, shown again after watching it.
+    struct Result {
+        int score = 0;
+        bool is_record = false;
+        int coins = 0;
+    } _last_result;
     // Refilled on every tick of a run: no allocation.
     HUD::Effects _effects;
     TweenHandle _flash_tween;

@@ -1,6 +1,7 @@
 #include "game/PowerUp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/assets/GltfLoader.h"
@@ -11,6 +12,7 @@
 #include "engine/render/MeshInstance3D.h"
 #include "engine/render/Primitives.h"
 #include "game/CollisionLayers.h"
+#include "game/ItemIcons.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "services/Services.h"
@@ -44,6 +46,9 @@ constexpr std::array<glm::vec3, PowerUp::TYPE_COUNT> FALLBACK_TURNS = {{
 
 std::map<PowerUp::Type, std::shared_ptr<Material>> PowerUp::_mats;
 std::array<std::shared_ptr<Material>, 2> PowerUp::_aura_mats;
+std::array<std::shared_ptr<Mesh>, 2> PowerUp::_aura_meshes;
+std::array<std::shared_ptr<Material>, PowerUp::TYPE_COUNT> PowerUp::_icon_mats;
+std::shared_ptr<Mesh> PowerUp::_icon_mesh;
 std::map<PowerUp::Type, std::shared_ptr<ModelScene>> PowerUp::_model_scenes;
 bool PowerUp::_models_loaded = false;
 
@@ -52,6 +57,10 @@ PowerUp::PowerUp() : Area3D("PowerUp") {}
 void PowerUp::clear_class_caches() {
     _mats.clear();
     _aura_mats = {};
+    _aura_meshes = {};
+    _icon_mats = {};
+    _icon_mesh.reset();
+    ItemIcons::clear_class_caches();
     _model_scenes.clear();
     _models_loaded = false;
 }
@@ -76,6 +85,19 @@ void PowerUp::_build_class_resources() {
         aura->albedo_color = bad ? AURA_BAD : AURA_GOOD;
         _aura_mats[bad] = aura;
     }
+    _aura_meshes[0] = primitives::sphere(primitives::SphereParams{0.72f, 1.44f, 16, 8});
+    _aura_meshes[1] = _make_spiked_aura();
+    for (int i = 0; i < TYPE_COUNT; ++i) {
+        auto icon = std::make_shared<Material>();
+        icon->unshaded = true;
+        icon->blend = Material::Blend::ALPHA;
+        icon->cull = Material::Cull::DISABLED;
+        icon->albedo_texture = ItemIcons::texture(static_cast<Type>(i));
+        // The type's colour, lightened so that even the dark ones stand out at night.
+        icon->albedo_color = glm::vec4(glm::mix(COLORS[i], glm::vec3(1.0f), 0.45f), 1.0f);
+        _icon_mats[i] = icon;
+    }
+    _icon_mesh = _make_icon_quad();
 }
 
 void PowerUp::_load_class_models() {
@@ -108,15 +130,70 @@ void PowerUp::_enter_tree() {
             _meshes[i] = &node;
         }
         _aura = &create_child<MeshInstance3D>("Aura");
-        _aura->mesh = primitives::sphere(primitives::SphereParams{0.72f, 1.44f, 16, 8});
+        _aura->mesh = _aura_meshes[0];
         _aura->cast_shadow = false;
         _aura->material_override = _aura_mats[0];
         _aura->set_visible(false);
+        _icon = &create_child<MeshInstance3D>("Icon");
+        _icon->mesh = _icon_mesh;
+        _icon->cast_shadow = false;
+        _icon->set_position({0.0f, ICON_HEIGHT, 0.0f});
+        _icon->set_visible(false);
         _entered = body_entered.connect([this](PhysicsBody& body) { _on_body_entered(body); });
         set_visible(false);
         set_collision_enabled(false);
     }
     Area3D::_enter_tree();
+}
+
+std::shared_ptr<Mesh> PowerUp::aura_mesh(bool trap) {
+    _build_class_resources();
+    return _aura_meshes[trap];
+}
+
+std::shared_ptr<Mesh> PowerUp::_make_spiked_aura() {
+    constexpr int RINGS = 8;
+    constexpr int SEGMENTS = 16;
+    constexpr float TIP = 0.9f;
+    constexpr float VALLEY = 0.48f;
+    Mesh::Surface surface;
+    for (int ring = 0; ring <= RINGS; ++ring) {
+        const float polar = glm::pi<float>() * static_cast<float>(ring) / RINGS;
+        for (int segment = 0; segment <= SEGMENTS; ++segment) {
+            const float around = glm::two_pi<float>() * static_cast<float>(segment) / SEGMENTS;
+            const glm::vec3 direction{std::sin(polar) * std::cos(around), std::cos(polar),
+                                      -std::sin(polar) * std::sin(around)};
+            // Every other point of every other ring stands out: spikes among valleys.
+            const bool tip = ring == 0 || ring == RINGS || (ring % 2 == 0 && segment % 2 == 0);
+            surface.vertices.push_back(
+                {direction * (tip ? TIP : VALLEY),
+                 direction,
+                 {static_cast<float>(segment) / SEGMENTS, static_cast<float>(ring) / RINGS}});
+        }
+    }
+    const auto at = [](int ring, int segment) {
+        return static_cast<std::uint32_t>(ring * (SEGMENTS + 1) + segment);
+    };
+    for (int ring = 0; ring < RINGS; ++ring) {
+        for (int segment = 0; segment < SEGMENTS; ++segment) {
+            surface.indices.insert(
+                surface.indices.end(),
+                {at(ring, segment), at(ring + 1, segment), at(ring + 1, segment + 1),
+                 at(ring, segment), at(ring + 1, segment + 1), at(ring, segment + 1)});
+        }
+    }
+    return std::make_shared<Mesh>(std::move(surface));
+}
+
+std::shared_ptr<Mesh> PowerUp::_make_icon_quad() {
+    const float half = ICON_SIZE * 0.5f;
+    Mesh::Surface surface;
+    surface.vertices = {{{-half, -half, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f}},
+                        {{half, -half, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f}},
+                        {{half, half, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f}},
+                        {{-half, half, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}}};
+    surface.indices = {0, 1, 2, 0, 2, 3};
+    return std::make_shared<Mesh>(std::move(surface));
 }
 
 std::shared_ptr<Mesh> PowerUp::_fallback_mesh(Type type) {
@@ -169,8 +246,12 @@ void PowerUp::activate(Type type) {
         if (mesh) mesh->set_visible(false);
     }
     if (Node3D* visual = active_visual()) visual->set_visible(true);
-    _aura->material_override = _aura_mats[is_negative(type) ? 1 : 0];
+    const bool trap = is_negative(type);
+    _aura->material_override = _aura_mats[trap];
+    _aura->mesh = _aura_meshes[trap];
     _aura->set_visible(true);
+    _icon->material_override = _icon_mats[index(type)];
+    _icon->set_visible(true);
     set_visible(true);
     set_collision_enabled(true);
 }
@@ -179,6 +260,7 @@ void PowerUp::deactivate() {
     set_visible(false);
     if (_model_visual) _model_visual->set_visible(false);
     if (_aura) _aura->set_visible(false);
+    if (_icon) _icon->set_visible(false);
     set_collision_enabled(false);
 }
 
@@ -190,6 +272,8 @@ void PowerUp::_physics_process(double delta) {
     const double ms = static_cast<double>(tree()->clock().ticks_msec());
     const float pulse = 1.0f + 0.12f * static_cast<float>(std::sin(0.005 * ms));
     _aura->set_basis(glm::mat3(pulse));
+    // The item turns; its sign does not, so the player behind it always reads it.
+    _icon->set_basis(basis::rotation_y(-_turn));
 }
 
 void PowerUp::_on_body_entered(PhysicsBody& body) {

@@ -12,7 +12,7 @@
 #include "services/Services.h"
 
 RunReplays::RunReplays(Node& scene, Player& player, TrackGenerator& track, const Options& options)
-    : _scene(scene), _track(track) {
+    : _scene(scene), _ball(player), _track(track) {
     if (options.playback) {
         _player = std::make_unique<ReplayPlayer>(*options.playback, player, track);
         return;
@@ -57,18 +57,39 @@ const Ghost* RunReplays::ghost() const {
 }
 
 void RunReplays::before_ball_tick() {
-    if (_player) _player->before_ball_tick();
+    if (_player) {
+        _player->before_ball_tick();
+        return;
+    }
     if (_recorder) _recorder->before_ball_tick();
 }
 
 void RunReplays::run_ended(int score, int coins, std::int64_t now) {
-    if (_player)
+    if (_player) {
         _player->finish(static_cast<std::uint32_t>(score), static_cast<std::uint32_t>(coins));
+        return;
+    }
     if (!_recorder) return;
     const Replay* replay = _recorder->finish(static_cast<std::uint32_t>(score),
                                              static_cast<std::uint32_t>(coins), now);
     _last_run = replay;
-    if (replay) _last_saved = _store->save(*replay);
+    if (!replay) return;
+    _last_saved = _store->save(*replay);
+    _watchable = *replay;
+}
+
+bool RunReplays::watch_last() {
+    if (!can_watch_last()) return false;
+    // Nothing is recorded while it plays, so the copy stays put.
+    _player = std::make_unique<ReplayPlayer>(*_watchable, _ball, _track);
+    _watching = true;
+    return true;
+}
+
+void RunReplays::stop_watching() {
+    if (!_watching) return;
+    _watching = false;
+    _player.reset();
 }
 
 void RunReplays::run_abandoned() {

@@ -18,7 +18,8 @@ class TrackGenerator;
 // What the runs of one main scene do with replays: each run of the player's own is
 // recorded and kept in the folder of runs, a daily run (and, by the setting, an endless
 // run) races the ghost of the best run on its track, and a replay handed in is played
-// back instead of the player's steering.
+// back instead of the player's steering. The last run kept can be watched: the next
+// run plays it back, until the watch is stopped.
 class RunReplays {
 public:
     struct Options {
@@ -47,6 +48,14 @@ public:
     // A run left without a result.
     void run_abandoned();
 
+    // Whether a run of the player's own ended with a replay that can be watched.
+    bool can_watch_last() const { return _recorder && _watchable.has_value(); }
+    // The runs from now on play the last run back; false when there is none.
+    bool watch_last();
+    // The player's own runs again.
+    void stop_watching();
+    bool watching() const { return _watching; }
+
     bool playing_back() const { return _player != nullptr; }
     // The ghost of the run under way; null when it races none.
     const Ghost* ghost() const;
@@ -60,6 +69,7 @@ private:
     std::optional<Replay> _ghost_run(Replay::Mode mode, std::uint32_t daily_date) const;
 
     Node& _scene;
+    Player& _ball;
     TrackGenerator& _track;
     Ghost* _ghost = nullptr;
     std::unique_ptr<ReplayRecorder> _recorder;
@@ -68,4 +78,7 @@ private:
     std::optional<Replay> _ghost_source;
     const Replay* _last_run = nullptr;  // the recorder's
     std::optional<std::filesystem::path> _last_saved;
+    // A copy of the last run kept, to watch: it must outlast the start of the watch.
+    std::optional<Replay> _watchable;
+    bool _watching = false;
 };

@@ -12,6 +12,7 @@
 #include "game/BoosterPad.h"
 #include "game/Coin.h"
 #include "game/GameManager.h"
+#include "game/ItemIcons.h"
 #include "game/Obstacle.h"
 #include "game/Player.h"
 #include "game/PowerUp.h"
@@ -111,12 +112,16 @@ TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
         int shown = 0;
         for (std::size_t i = 0; i < item.child_count(); ++i) {
             auto* mesh = dynamic_cast<MeshInstance3D*>(item.child(i));
-            if (mesh && mesh != item.aura()) shown += mesh->visible();
+            if (mesh && mesh != item.aura() && mesh != item.icon()) shown += mesh->visible();
         }
         EXPECT_EQ(shown, 1);
         ASSERT_TRUE(item.aura()->visible());
+        const bool trap = PowerUp::is_negative(type);
         const glm::vec4 aura = item.aura()->material_override->albedo_color;
-        EXPECT_EQ(aura, PowerUp::is_negative(type) ? PowerUp::AURA_BAD : PowerUp::AURA_GOOD);
+        EXPECT_EQ(aura, trap ? PowerUp::AURA_BAD : PowerUp::AURA_GOOD);
+        EXPECT_EQ(item.aura()->mesh, PowerUp::aura_mesh(trap)) << "spiked around a trap";
+        ASSERT_TRUE(item.icon()->visible());
+        EXPECT_EQ(item.icon()->material_override->albedo_texture, ItemIcons::texture(type));
         auto* visual = dynamic_cast<MeshInstance3D*>(item.active_visual());
         ASSERT_NE(visual, nullptr);
         const Material* look = visual->material_for_surface(0);
@@ -129,8 +134,38 @@ TEST_F(PickupTest, ItemShowsItsTypeInTheRightAuraAndIsCollectedOnce) {
     EXPECT_EQ(picked, std::vector<PowerUp::Type>{PowerUp::MAGNET});
     EXPECT_FALSE(item.visible());
     EXPECT_FALSE(item.aura()->visible());
+    EXPECT_FALSE(item.icon()->visible());
     item._on_body_entered(ball);
     EXPECT_EQ(picked.size(), 1u) << "a report after the pick does nothing";
+}
+
+TEST_F(PickupTest, TheItemsSignKeepsFacingTheTrackBehindWhileTheItemTurns) {
+    PowerUp& item = make_at<PowerUp>({});
+    item.activate(PowerUp::QUAKE);
+    for (int i = 0; i < 40; ++i) {
+        scene.run_ticks(1);
+        const glm::vec3 facing = item.global_transform().basis * item.icon()->basis()[2];
+        ASSERT_NEAR(facing.z, 1.0f, 1e-4f) << "tick " << i;
+    }
+    EXPECT_GT(std::abs(item.basis()[2].x), 0.1f) << "while the item itself has turned";
+}
+
+TEST(ItemAura, ATrapsAuraIsSpikedAroundTheRoundOneOfAGoodItem) {
+    const auto radii = [](const Mesh& mesh) {
+        float least = 1e9f, most = 0.0f;
+        for (const Vertex& vertex : mesh.surfaces.at(0).vertices) {
+            least = std::min(least, glm::length(vertex.position));
+            most = std::max(most, glm::length(vertex.position));
+        }
+        return std::pair{least, most};
+    };
+    const auto [round_least, round_most] = radii(*PowerUp::aura_mesh(false));
+    const auto [spiked_least, spiked_most] = radii(*PowerUp::aura_mesh(true));
+    EXPECT_NEAR(round_least, 0.72f, 1e-4f);
+    EXPECT_NEAR(round_most, 0.72f, 1e-4f);
+    EXPECT_LT(spiked_least, 0.6f);
+    EXPECT_GT(spiked_most, 0.8f);
+    PowerUp::clear_class_caches();
 }
 
 TEST_F(PickupTest, ItemAuraPulsesWithTheClock) {

@@ -2,6 +2,7 @@
 // answered with success; and no token it handed out ever reached its output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -76,11 +77,18 @@ TEST_P(ServerCrashTest, EveryAnsweredWriteSurvivesAKill) {
                 }
             });
         }
-        // Long enough for many batches to commit while others are on their way.
+        // Long enough for many batches to commit while others are on their way, and until
+        // every writer is under way: one whose connection came late (a dropped SYN is
+        // sent again only a second or more later) may not have been answered yet.
+        const auto under_way = [&players] {
+            return players.front().answered >= 40 &&
+                   std::all_of(players.begin(), players.end(),
+                               [](const Player& player) { return player.answered > 0; });
+        };
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (players.front().answered < 40 && std::chrono::steady_clock::now() < give_up)
+        while (!under_way() && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GE(players.front().answered.load(), 40) << server.output().substr(0, 2000);
+        EXPECT_TRUE(under_way()) << server.output().substr(0, 2000);
         server.kill_hard();
         stop = true;
         for (auto& writer : writers)

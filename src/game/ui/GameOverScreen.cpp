@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 
 namespace {
@@ -21,8 +22,14 @@ GameOverScreen::GameOverScreen()
       _sub(&add_line(26)),
       _coins(&add_line(24, &COINS_COLOR)) {
     add_button("دوباره", retry_pressed);
+    _watch = &add_button("تماشای این دور", watch_pressed);
+    _watch->hide();
     add_button("منوی اصلی", menu_pressed);
     hide();
+}
+
+void GameOverScreen::offer_watch(bool offered) {
+    _watch->set_visible(offered);
 }
 
 void GameOverScreen::show_result(int score, int best, bool is_record, int run_coins) {

@@ -9,7 +9,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutFile.h"
 #include "engine/ui/LayoutWidgets.h"
+#include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
+#include "game/ItemIcons.h"
 #include "game/ui/UITheme.h"
 #include "services/AudioManager.h"
 #include "services/Services.h"
@@ -46,12 +48,20 @@ std::optional<std::string> HUD::load(std::string_view layout) {
         auto* icon = widgets.child_at<Control>(*slot, "Icon");
         auto* bar = widgets.child_at<Control>(*slot, "BarBg/Bar");
         if (widgets.error()) return widgets.error();
-        _effect_slots.push_back({slot, icon, bar, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)});
+        auto& sign = icon->create_child<TextureRect>("Sign");
+        sign.set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+        sign.expand = true;
+        sign.mouse_filter = MouseFilter::IGNORE;
+        _effect_slots.push_back(
+            {slot, icon, bar, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), &sign, std::nullopt});
     }
     _pause_connection = _pause_button->pressed.connect([this] {
         audio_manager().play_sfx("click");
         pause_pressed.emit();
     });
+    // Drawn now, so that no tick of a run draws one.
+    for (int type = 0; type < POWER_UP_TYPE_COUNT; ++type)
+        ItemIcons::texture(static_cast<PowerUpType>(type));
     set_score(0);
     set_coins(0);
     set_effects({});
@@ -83,6 +93,10 @@ void HUD::set_effects(std::span<const EffectEntry> effects) {
         if (slot.color != effect.color) {
             slot.color = effect.color;
             slot.icon->modulate = effect.color;
+        }
+        if (slot.shown_sign != effect.icon) {
+            slot.shown_sign = effect.icon;
+            slot.sign->texture = ItemIcons::texture(effect.icon);
         }
         slot.bar->anchor_right = static_cast<float>(std::clamp(effect.frac, 0.0, 1.0));
         slot.bar->offset_right = 0.0f;

@@ -10,8 +10,10 @@
 
 #include "engine/core/Signal.h"
 #include "engine/ui/Control.h"
+#include "services/PowerUpType.h"
 
 class Button;
+class TextureRect;
 class Label;
 class VBoxContainer;
 
@@ -24,10 +26,12 @@ public:
     // Seconds between two rewrites of the frame-rate text.
     static constexpr double FPS_INTERVAL = 0.5;
 
-    // One running effect: its colour, and the share of its time still to run.
+    // One running effect: its colour, the share of its time still to run, and the
+    // sign of the item that gave it, the same one the item carries.
     struct EffectEntry {
         glm::vec4 color;
         double frac;
+        PowerUpType icon = PowerUpType::SHIELD;
     };
     // The effects list as the run loop builds it, in a fixed array: no allocation.
     struct Effects {
@@ -35,8 +39,8 @@ public:
         std::array<EffectEntry, CAPACITY> entries{};
         std::size_t count = 0;
 
-        void add(const glm::vec4& color, double frac) {
-            if (count < CAPACITY) entries[count++] = {color, frac};
+        void add(const glm::vec4& color, double frac, PowerUpType icon) {
+            if (count < CAPACITY) entries[count++] = {color, frac, icon};
         }
         std::span<const EffectEntry> view() const { return {entries.data(), count}; }
     };
@@ -60,7 +64,9 @@ public:
         Control* root;
         Control* icon;
         Control* bar;
-        glm::vec4 color;  // last applied to the icon
+        glm::vec4 color;    // last applied to the icon
+        TextureRect* sign;  // in the icon, tinted with it
+        std::optional<PowerUpType> shown_sign;
     };
     const std::vector<EffectSlot>& effect_slots() const { return _effect_slots; }
     Label* score_label() const { return _score_label; }

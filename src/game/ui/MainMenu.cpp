@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/VBoxContainer.h"
+#include "game/ui/LeaderboardPanel.h"
 #include "game/ui/UITheme.h"
 #include "services/AudioManager.h"
 #include "services/Global.h"
@@ -91,7 +92,7 @@ std::shared_ptr<StyleBox> swatch_box(const glm::vec4& color) {
 
 }  // namespace
 
-MainMenu::MainMenu() : Control("MainMenu") {
+MainMenu::MainMenu(DailySeed today) : Control("MainMenu"), _today(std::move(today)) {
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
     hide();
 }
@@ -102,6 +103,8 @@ std::optional<std::string> MainMenu::load(std::string_view layout) {
     if (auto error = LayoutFile::load(layout, *this)) return error;
     LayoutWidgets widgets(*this, std::string(layout));
     _start_button = widgets.by_path<Button>("Layout/Buttons/StartButton");
+    _daily_button = widgets.by_path<Button>("Layout/Buttons/Online/DailyButton");
+    _leaderboard_button = widgets.by_path<Button>("Layout/Buttons/Online/LeaderboardButton");
     _shop_button = widgets.by_path<Button>("Layout/Buttons/ShopButton");
     _settings_button = widgets.by_path<Button>("Layout/Buttons/SettingsButton");
     _overlay = widgets.by_unique_name<Control>("Overlay");
@@ -110,7 +113,13 @@ std::optional<std::string> MainMenu::load(std::string_view layout) {
     _overlay_body = widgets.by_unique_name<Label>("OverlayBody");
     _overlay_list = widgets.by_unique_name<VBoxContainer>("OverlayList");
     _record = widgets.optional_unique<Label>("Record");
-    return widgets.error();
+    _daily_best = widgets.optional_unique<Label>("DailyBest");
+    if (widgets.error()) return widgets.error();
+    // Over the menu's own widgets, and hidden with the menu.
+    auto leaderboard = std::make_unique<LeaderboardPanel>();
+    if (auto error = leaderboard->load()) return error;
+    _leaderboard = &add_child(std::move(leaderboard));
+    return std::nullopt;
 }
 
 void MainMenu::_ready() {
@@ -125,6 +134,10 @@ void MainMenu::_connect_buttons() {
         _button_connections.push_back(button->pressed.connect(clicking(std::move(work))));
     };
     connect(_start_button, [this] { start_pressed.emit(); });
+    connect(_daily_button, [this] { daily_pressed.emit(); });
+    connect(_leaderboard_button, [this] {
+        if (_leaderboard) _leaderboard->open();
+    });
     // A panel opened from the menu starts at its top; one rebuilt by its own rows keeps
     // its place.
     connect(_shop_button, [this] {
@@ -152,7 +165,13 @@ void MainMenu::_visibility_changed() {
 }
 
 void MainMenu::_refresh_record() {
-    if (_record) _record->set_text(formatted(RECORD_FORMAT, global().high_score));
+    const Global& progress = global();
+    if (_record) _record->set_text(formatted(RECORD_FORMAT, progress.high_score));
+    if (!_daily_best) return;
+    // Another day's best is no best today.
+    const bool today = progress.daily_best_date == static_cast<int>(_today.date());
+    _daily_best->set_text(today ? formatted(DAILY_BEST_FORMAT, progress.daily_best_score)
+                                : std::string(NO_DAILY_BEST));
 }
 
 // --- The shared overlay.

@@ -9,24 +9,30 @@
 
 #include "engine/core/Signal.h"
 #include "engine/ui/Control.h"
+#include "game/DailySeed.h"
 
 class AudioManager;
 class Button;
 class Label;
+class LeaderboardPanel;
 class VBoxContainer;
 struct Skin;
 
-// The screen between runs: the best record and three buttons (start, shop, settings).
-// The shop and the settings open in one shared overlay whose rows the menu builds in
-// code, afresh each time a panel opens, so they always show the current state. Its
-// layout, scenes/ui/MainMenu.json, holds the widgets below; only the record label may
-// be left out.
+// The screen between runs: the best record and the buttons (start, the daily track
+// with the day's best, the leaderboard, shop, settings). The shop and the settings open
+// in one shared overlay whose rows the menu builds in code, afresh each time a panel
+// opens, so they always show the current state; the leaderboard has a panel of its own.
+// Its layout, scenes/ui/MainMenu.json, holds the widgets below; only the record labels
+// may be left out.
 class MainMenu : public Control {
 public:
     static constexpr std::string_view LAYOUT = "scenes/ui/MainMenu.json";
 
-    // Hidden until the game enters the menu.
-    MainMenu();
+    static constexpr const char* DAILY_BEST_FORMAT = "بهترین امروز: %d";
+    static constexpr const char* NO_DAILY_BEST = "امروز هنوز بازی نکرده\u200Cای";
+
+    // Hidden until the game enters the menu. `today` tells which day's best to show.
+    explicit MainMenu(DailySeed today = DailySeed());
     ~MainMenu() override;
 
     // Builds the menu from its layout and finds its widgets. The error names the file
@@ -34,12 +40,15 @@ public:
     std::optional<std::string> load(std::string_view layout = LAYOUT);
 
     Signal<> start_pressed;
+    Signal<> daily_pressed;
 
     void _show_shop();
     void _show_settings();
 
     // The layout's widgets; null when the layout lacks them.
     Button* start_button() const { return _start_button; }
+    Button* daily_button() const { return _daily_button; }
+    Button* leaderboard_button() const { return _leaderboard_button; }
     Button* shop_button() const { return _shop_button; }
     Button* settings_button() const { return _settings_button; }
     Button* back_button() const { return _back_button; }
@@ -48,6 +57,8 @@ public:
     Label* overlay_body() const { return _overlay_body; }
     VBoxContainer* overlay_list() const { return _overlay_list; }
     Label* record() const { return _record; }
+    Label* daily_best() const { return _daily_best; }
+    LeaderboardPanel* leaderboard() const { return _leaderboard; }
 
 protected:
     void _ready() override;
@@ -77,7 +88,10 @@ private:
     void _add_sensitivity_row(std::string_view title, double& setting);
     void _connect_press(Button& button, std::function<void()> on_press);
 
+    const DailySeed _today;
     Button* _start_button = nullptr;
+    Button* _daily_button = nullptr;
+    Button* _leaderboard_button = nullptr;
     Button* _shop_button = nullptr;
     Button* _settings_button = nullptr;
     Button* _back_button = nullptr;
@@ -86,6 +100,8 @@ private:
     Label* _overlay_body = nullptr;
     VBoxContainer* _overlay_list = nullptr;
     Label* _record = nullptr;
+    Label* _daily_best = nullptr;
+    LeaderboardPanel* _leaderboard = nullptr;
 
     std::vector<Signal<>::Connection> _button_connections;
     // The rows' subscriptions, dropped with the rows when the next panel opens.

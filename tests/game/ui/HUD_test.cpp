@@ -5,7 +5,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasMaterial.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureRect.h"
 #include "game/GameManager.h"
+#include "game/ItemIcons.h"
 #include "game/Player.h"
 #include "game/ui/BlindOverlay.h"
 #include "support/HeadlessScene.h"
@@ -79,6 +81,16 @@ TEST_F(HudInRun, AllSixEffectsShowInTheirOrder) {
     EXPECT_EQ(slot(3), std::pair(glm::vec4(0.55f, 0.3f, 0.9f, 1.0f), 0.25f));
     EXPECT_EQ(slot(4), std::pair(INVERT, 1.0f));
     EXPECT_EQ(slot(5), std::pair(glm::vec4(1.0f, 0.2f, 0.15f, 1.0f), 0.5f));
+    // Each bar carries the sign of its item, the one the item shows above it.
+    for (int i = 0; i < POWER_UP_TYPE_COUNT; ++i) {
+        const HUD::EffectSlot& shown = hud.effect_slots()[i];
+        EXPECT_EQ(shown.sign->texture, ItemIcons::texture(static_cast<PowerUpType>(i))) << i;
+        EXPECT_EQ(shown.sign->parent(), shown.icon) << "tinted with the icon";
+    }
+    // When the shield breaks, the magnet's sign moves up with its colour.
+    ball.shield_active = false;
+    game._update_powerup_hud();
+    EXPECT_EQ(hud.effect_slots()[0].sign->texture, ItemIcons::texture(PowerUpType::MAGNET));
 }
 
 TEST_F(HudInRun, AnIconIsTintedOnlyWhenItsColourChanges) {

@@ -417,8 +417,10 @@ class MenuLayout : public ::testing::TestWithParam<MenuLayoutCase> {};
 TEST_P(MenuLayout, AMissingWidgetEndsTheStartUpWithOneLineUnlessItIsTheRecord) {
     TempDir assets;
     std::filesystem::create_directories(assets.path() / "scenes/ui");
-    std::filesystem::copy_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / "scenes/ui/HUD.json",
-                               assets.path() / "scenes/ui/HUD.json");
+    for (const char* layout : {"scenes/ui/HUD.json", "scenes/ui/Leaderboard.json"}) {
+        std::filesystem::copy_file(std::filesystem::path(ZARVEL_SOURCE_ROOT) / layout,
+                                   assets.path() / layout);
+    }
     std::ofstream(assets.path() / MainMenu::LAYOUT) << layout_without(GetParam().entry);
     ScopedAssetRoot root(assets.path());
     HeadlessScene scene;
@@ -445,6 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuLayoutCase{
             "OverlayList", "\"name\": \"OverlayList\"",
             "scenes/ui/MainMenu.json: widget \"OverlayList\" (by unique name) is missing"},
+        MenuLayoutCase{"DailyButton", "\"name\": \"DailyButton\"",
+                       "scenes/ui/MainMenu.json: widget \"Layout/Buttons/Online/DailyButton\" "
+                       "(at path) is missing"},
         MenuLayoutCase{"Record", "\"name\": \"Record\"", ""}),
     CaseName());
 

@@ -40,11 +40,11 @@ protected:
         for (int i = 0; i < 7; ++i)
             game->_on_coin_picked();
     }
-    // The window pixel at the centre of a control.
-    glm::ivec4 centre_of(const Image& image, const Control& control) const {
+    // The window pixel at a share of a control's size from its top left.
+    glm::ivec4 pixel_in(const Image& image, const Control& control, glm::vec2 share) const {
         const float scale = CanvasLayer::scale_for(glm::vec2(GetParam().size));
         const Rect2 rect = control.get_global_rect();
-        const glm::vec2 at = (rect.position + rect.size * 0.5f) * scale;
+        const glm::vec2 at = (rect.position + rect.size * share) * scale;
         return UiWindow::pixel(image, static_cast<int>(at.x), static_cast<int>(at.y));
     }
 };
@@ -56,11 +56,13 @@ TEST_P(RunScreens, HudWithThreeEffectsThenThePausePanelThenTheResult) {
     ball.invert_time_left = 2.0;
     const Image hud = frames(8);
     UiWindow::save(hud, shot("hud"));
-    // The icons show their effects' colours: blue, pink, green.
+    // The icons show their effects' colours on their badges, above the signs cut out of
+    // them: blue, pink, green.
     const auto& slots = game->hud->effect_slots();
-    const glm::ivec4 shield = centre_of(hud, *slots[0].icon);
-    const glm::ivec4 magnet = centre_of(hud, *slots[1].icon);
-    const glm::ivec4 invert = centre_of(hud, *slots[2].icon);
+    const glm::vec2 badge{0.5f, 0.15f};
+    const glm::ivec4 shield = pixel_in(hud, *slots[0].icon, badge);
+    const glm::ivec4 magnet = pixel_in(hud, *slots[1].icon, badge);
+    const glm::ivec4 invert = pixel_in(hud, *slots[2].icon, badge);
     EXPECT_GT(shield.b, shield.r + 80) << "shield";
     EXPECT_GT(magnet.r, magnet.g + 80) << "magnet";
     EXPECT_GT(invert.g, invert.b + 80) << "invert";
