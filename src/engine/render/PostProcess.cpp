@@ -9,9 +9,8 @@
 
 namespace {
 
-// Four bilinear taps `u_texel` from the centre (each the mean of 2 × 2 source texels):
-// the mean of 2 × 2 or, a full source texel out, of 4 × 4 texels. Keeps what lies above
-// the threshold plus the bloom share of everything.
+// Averages 2 × 2 source texels with one bilinear tap each of four, keeping what
+// lies above the threshold plus the bloom share of everything.
 constexpr std::string_view DOWNSAMPLE_SOURCE = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;
@@ -45,7 +44,7 @@ void main() {
 }
 )";
 
-// Adds the blurred eighth-size level onto the quarter-size one (additive blending).
+// Adds the blurred quarter-size level onto the half-size one (additive blending).
 constexpr std::string_view ADD_SOURCE = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;
@@ -119,10 +118,10 @@ void bind_texture(int unit, std::uint32_t texture) {
 
 PostProcess::PostProcess(const FullScreenTriangle& triangle)
     : _triangle(triangle),
+      _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
+      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
-      _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
-      _eighth(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
-      _eighth_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
+      _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
     _blur_program = build(BLUR_SOURCE, _error);
     _add = build(ADD_SOURCE, _error);
@@ -144,37 +143,36 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    // Gathered at a quarter and an eighth of the scene's size: the blur's taps then
-    // cover 16 and 64 times fewer texels than at full size, and glow is soft anyway.
-    const glm::ivec2 quarter = glm::max(scene.size() / 4, glm::ivec2(1));
-    _quarter->ensure(quarter);
-    _quarter_scratch->ensure(quarter);
-    _eighth->ensure(glm::max(quarter / 2, glm::ivec2(1)));
-    _eighth_scratch->ensure(_eighth->size());
+    // Gathered at half and a quarter of the scene's size: coarser levels would blur
+    // the outlines of small bright things (the items' signs) into one another.
+    const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
+    _half->ensure(half);
+    _half_scratch->ensure(half);
+    _quarter->ensure(glm::max(half / 2, glm::ivec2(1)));
+    _quarter_scratch->ensure(_quarter->size());
 
     _downsample->use();
-    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float reach,
-                                float threshold, float bloom) {
+    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold,
+                                float bloom) {
         to.bind();
-        glUniform2f(_downsample->uniform_location("u_texel"), reach / from.size().x,
-                    reach / from.size().y);
+        glUniform2f(_downsample->uniform_location("u_texel"), 0.5f / from.size().x,
+                    0.5f / from.size().y);
         glUniform1f(_downsample->uniform_location("u_threshold"), threshold);
         glUniform1f(_downsample->uniform_location("u_bloom"), bloom);
         bind_texture(0, from.texture());
         _triangle.draw();
     };
-    // A full texel out: each tap is the mean of a 2 × 2 block, the four a 4 × 4 one.
-    downsample(scene, *_quarter, 1.0f, environment.glow_hdr_threshold, environment.glow_bloom);
-    // The quarter-size image already holds only glow: pass it all on.
-    downsample(*_quarter, *_eighth, 0.5f, 0.0f, 0.0f);
+    downsample(scene, *_half, environment.glow_hdr_threshold, environment.glow_bloom);
+    // The half-size image already holds only glow: pass it all on.
+    downsample(*_half, *_quarter, 0.0f, 0.0f);
+    _blur(*_half, *_half_scratch);
     _blur(*_quarter, *_quarter_scratch);
-    _blur(*_eighth, *_eighth_scratch);
     // Both levels in one, so the full-size pass reads glow once.
-    _quarter->bind();
+    _half->bind();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     _add->use();
-    bind_texture(0, _eighth->texture());
+    bind_texture(0, _quarter->texture());
     _triangle.draw();
     glDisable(GL_BLEND);
     return true;
@@ -212,7 +210,7 @@ void PostProcess::composite(const RenderTarget& scene, const Environment& enviro
     glUniform3f(p.uniform_location("u_adjustment"), environment.adjustment_brightness,
                 environment.adjustment_contrast, environment.adjustment_saturation);
     bind_texture(0, scene.texture());
-    bind_texture(1, glow ? _quarter->texture() : 0);
+    bind_texture(1, glow ? _half->texture() : 0);
     _triangle.draw();
     bind_texture(1, 0);
     bind_texture(0, 0);

@@ -9,8 +9,8 @@ class RenderTarget;
 class ShaderProgram;
 
 // Turns the linear HDR frame into the display frame in as few full-screen passes as
-// it can: glow is gathered and blurred at a quarter and an eighth of the resolution
-// into one texture, then one pass
+// it can: glow is gathered and blurred at half and a quarter of the resolution into
+// one texture, then one pass
 // adds it, tone maps, encodes sRGB and adjusts brightness, contrast and saturation.
 class PostProcess {
 public:
@@ -42,8 +42,8 @@ private:
     std::unique_ptr<ShaderProgram> _blur_program;
     std::unique_ptr<ShaderProgram> _add;
     std::unique_ptr<ShaderProgram> _composite;
-    std::unique_ptr<RenderTarget> _quarter;  // holds both levels once gathered
+    std::unique_ptr<RenderTarget> _half;  // holds both levels once gathered
+    std::unique_ptr<RenderTarget> _half_scratch;
+    std::unique_ptr<RenderTarget> _quarter;
     std::unique_ptr<RenderTarget> _quarter_scratch;
-    std::unique_ptr<RenderTarget> _eighth;
-    std::unique_ptr<RenderTarget> _eighth_scratch;
 };
