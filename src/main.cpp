@@ -119,7 +119,12 @@ int run(const LaunchOptions& options) {
         std::fflush(stdout);
     }
     std::string error;
-    std::unique_ptr<Runtime> runtime = Runtime::create(runtime_options(options), error);
+    WindowFailure failure = WindowFailure::NONE;
+    std::unique_ptr<Runtime> runtime = Runtime::create(runtime_options(options), error, &failure);
+    if (!runtime && failure == WindowFailure::GRAPHICS) {
+        std::fprintf(stderr, "zarvel: %s\n", error.c_str());
+        return 1;
+    }
     if (!runtime) {
         std::fprintf(stderr,
                      "zarvel: cannot open a window on the display %s (%s); run with --headless\n",
@@ -132,6 +137,7 @@ int run(const LaunchOptions& options) {
         GameManager::Options{.modes = options.modes,
                              .headless = options.headless,
                              .view = &runtime->renderer(),
+                             .profile = options.profile,
                              .output_folder = output_folder,
                              .window = runtime->window(),
                              .run_at_once = false,

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: zarvel [--headless] [--fullscreen] [--seed N] [--daily] [--autotest | --soak | "
-    "--shots] [--replay FILE | --verify FILE]";
+    "usage: zarvel [--headless] [--fullscreen] [--seed N] [--daily] [--profile phone|desktop] "
+    "[--autotest | --soak | --shots] [--replay FILE | --verify FILE]";
 
 struct Flag {
     const char* names;
@@ -30,6 +30,8 @@ constexpr Flag FLAGS[] = {
     {"--soak", "play 200 s with the ball kept alive, printing object and memory counts"},
     {"--shots", "take the screenshots of the menus, a run and the panels, then quit"},
     {"--daily", "run on the day's daily track, racing the ghost of the day's best run"},
+    {"--profile P",
+     "draw with the phone's lighter look or the desktop's (default: the platform's)"},
     {"--replay FILE", "watch a recorded run: Escape pauses, F doubles the speed"},
     {"--verify FILE", "re-simulate a recorded run without a window and say if it holds"},
 };
@@ -94,6 +96,17 @@ std::variant<LaunchOptions, CommandLine::Exit> CommandLine::parse(
             options.modes.add(*mode);
         } else if (arg == "--daily") {
             options.daily = true;
+        } else if (arg == "--profile" || arg.starts_with("--profile=")) {
+            const bool inline_value = arg.starts_with("--profile=");
+            if (!inline_value && i + 1 >= arguments.size()) {
+                return mistake("--profile needs phone or desktop");
+            }
+            const std::string_view name =
+                inline_value ? arg.substr(10) : std::string_view(arguments[++i]);
+            options.profile = parse_render_profile(name);
+            if (!options.profile) {
+                return mistake("--profile takes phone or desktop, not " + quoted(name));
+            }
         } else if (arg == "--replay" || arg == "--verify") {
             if (i + 1 >= arguments.size())
                 return mistake(std::string(arg) + " needs a replay file");

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/RenderProfile.h"
 #include "game/RunModes.h"
 
 // What the player asked for on the command line.
@@ -17,6 +18,8 @@ struct LaunchOptions {
     RunModes modes;
     // Runs on the day's daily track.
     bool daily = false;
+    // The look asked for; none: the platform's.
+    std::optional<RenderProfile> profile;
     // A recorded run to watch in the window, or with `verify` to re-simulate and check.
     std::string replay_file;
     bool verify = false;

@@ -24,13 +24,28 @@ Clock::Mode clock_mode(const RuntimeOptions& options) {
 }
 }  // namespace
 
-std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error) {
+std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::string& error,
+                                         WindowFailure* failure) {
+    WindowFailure ignored;
+    WindowFailure& why = failure ? *failure : ignored;
+    why = WindowFailure::NONE;
     std::unique_ptr<Window> window;
     if (options.window) {
-        window = Window::open(options.window_options, error);
+        window = Window::open(options.window_options, error, &why);
         if (!window) return nullptr;
     }
-    return std::unique_ptr<Runtime>(new Runtime(options, std::move(window)));
+    std::unique_ptr<Runtime> runtime(new Runtime(options, std::move(window)));
+    error = runtime->_graphics_failure();
+    if (error.empty()) return runtime;
+    why = WindowFailure::GRAPHICS;
+    return nullptr;
+}
+
+std::string Runtime::_graphics_failure() const {
+    if (!_window) return {};
+    std::string failure = _renderer->failure();
+    if (failure.empty()) failure = _ui_renderer->failure();
+    return failure.empty() ? failure : "the graphics driver " + failure;
 }
 
 Runtime::Runtime(const RuntimeOptions& options) : Runtime(options, nullptr) {
@@ -63,9 +78,7 @@ Runtime::Runtime(const RuntimeOptions& options, std::unique_ptr<Window> window)
         return;
     }
     auto renderer = std::make_unique<GLRenderer>(*_window);
-    if (!renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", renderer->error().c_str());
     _ui_renderer = std::make_unique<UiRenderer>();
-    if (!_ui_renderer->ready()) std::fprintf(stderr, "zarvel: %s\n", _ui_renderer->error().c_str());
     renderer->set_overlay([this](glm::ivec2 size) { _ui_renderer->draw(_tree, size); });
     _renderer = std::move(renderer);
     _sdl_input = std::make_unique<SdlInput>(_tree, _window->sdl_window());
@@ -101,6 +114,7 @@ void Runtime::run_iteration() {
     _tree.notify_frame_drawn();
     _tree.flush_deleted();
     _wait_for_next_tick();
+    _keep_frame_cap();
 }
 
 void Runtime::_poll_events() {
@@ -128,9 +142,36 @@ void Runtime::_wait_for_next_tick() {
     std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
 }
 
+void Runtime::_keep_frame_cap() {
+    using Steady = std::chrono::steady_clock;
+    const int fps = _tree.max_fps();
+    if (!_real_time || fps <= 0) {
+        _next_frame_due.reset();
+        return;
+    }
+    const auto period =
+        std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps));
+    const Steady::time_point now = Steady::now();
+    // On time: sleep to the frame's slot and keep the cadence; late: start afresh.
+    if (_next_frame_due && now < *_next_frame_due) {
+        std::this_thread::sleep_until(*_next_frame_due);
+        *_next_frame_due += period;
+        return;
+    }
+    _next_frame_due = now + period;
+}
+
 void Runtime::_draw() {
     // On simulated time the last tick is the present: nothing lies between ticks.
     const double fraction = _real_time ? _tree.interpolation_fraction() : 1.0;
     _renderer->render(_tree, static_cast<float>(fraction));
     if (_window) _window->swap();
+    // A program of the scene that does not build ends the program at once, in one line,
+    // rather than leaving a window that draws it wrong.
+    if (_graphics_failed) return;
+    const std::string failure = _graphics_failure();
+    if (failure.empty()) return;
+    _graphics_failed = true;
+    std::fprintf(stderr, "zarvel: %s\n", failure.c_str());
+    _tree.quit(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,8 +52,11 @@ struct RuntimeOptions {
 //     return runtime->run();
 class Runtime {
 public:
-    // Null with `error` set when the window cannot be opened; then nothing has started.
-    static std::unique_ptr<Runtime> create(const RuntimeOptions& options, std::string& error);
+    // Null with `error` set (one line) when the window cannot be opened or the graphics
+    // driver cannot draw the game (no such context, the renderer's programs do not
+    // build); `failure` tells which.
+    static std::unique_ptr<Runtime> create(const RuntimeOptions& options, std::string& error,
+                                           WindowFailure* failure = nullptr);
     // Without a window it cannot fail.
     explicit Runtime(const RuntimeOptions& options = {});
     ~Runtime();
@@ -82,6 +86,10 @@ private:
     double _run_ticks();
     void _draw();
     void _wait_for_next_tick();
+    // Holds the loop to the tree's max_fps on the real clock.
+    void _keep_frame_cap();
+    // What the renderers could not build or do, in one line; empty while all is well.
+    std::string _graphics_failure() const;
     void _remove_scene();
 
     // Opened first: the device record names its GPU, and without a display nothing
@@ -100,4 +108,6 @@ private:
     std::unique_ptr<UiRenderer> _ui_renderer;
     std::unique_ptr<SdlInput> _sdl_input;
     std::optional<double> _last_frame_time;
+    std::optional<std::chrono::steady_clock::time_point> _next_frame_due;
+    bool _graphics_failed = false;
 };

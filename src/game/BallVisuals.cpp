@@ -291,7 +291,8 @@ void BallVisuals::play_landing_squash(double strength) {
 void BallVisuals::play_death_fx() {
     // The burst is the hit's flash at the ball: gated like it, gone with reduced motion.
     if (_flashes->allow_flash()) _burst->restart();
-    _squash(DEATH_SQUASH_SCALE, 0.08, 0.25);
+    // Spreading flat under the glow, the bright ball lights its area like a flash.
+    if (!_flashes->reduced_motion()) _squash(DEATH_SQUASH_SCALE, 0.08, 0.25);
 }
 
 void BallVisuals::reset_scale() {

@@ -5,9 +5,6 @@
 #include <cstdio>
 
 #include "engine/core/InputEvent.h"
-#include "engine/render/Environment.h"
-#include "engine/render/Light3D.h"
-#include "engine/render/WorldEnvironment.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CanvasMaterial.h"
 #include "engine/ui/ColorRect.h"
@@ -25,6 +22,7 @@
 #include "game/ShieldProjectile.h"
 #include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
+#include "game/WorldLook.h"
 #include "game/ui/BlindOverlay.h"
 #include "game/ui/GameOverScreen.h"
 #include "game/ui/HUD.h"
@@ -47,6 +45,8 @@ GameManager::GameManager(const Options& options)
       track_generator(create_child<TrackGenerator>()),
       flashes(global().reduced_motion, [this] { return tree() ? tree()->clock().now() : 0.0; }),
       _modes(options.modes),
+      _profile(options.profile.value_or(WorldLook::platform_profile())),
+      _view(options.view),
       _run_at_once(options.run_at_once),
       _report_startup(options.report_startup),
       _daily(options.daily),
@@ -95,6 +95,7 @@ const char* GameManager::state_name(State state) {
 // --- Start of the main scene.
 
 void GameManager::_ready() {
+    _tune_performance();
     _build_environment();
     if (const auto error = _build_ui()) {
         // A screen without its layout cannot be shown: the start-up ends here.
@@ -464,15 +465,12 @@ void GameManager::_unhandled_input(InputEvent& event) {
 
 // --- Look of the world and the screens.
 
+void GameManager::_tune_performance() {
+    WorldLook::tune(_profile, *tree(), _view);
+}
+
 void GameManager::_build_environment() {
-    auto& light = create_child<DirectionalLight3D>("Sun");
-    light.set_basis(basis::looking_at({-0.4f, -1.0f, -0.6f}));
-    light.energy = 1.2f;
-    auto& world = create_child<WorldEnvironment>("Environment");
-    world.environment = std::make_shared<Environment>();
-    world.environment->background_color = {0.02f, 0.01f, 0.06f};
-    world.environment->ambient_light_color = {0.35f, 0.35f, 0.5f};
-    world.environment->ambient_light_energy = 0.6f;
+    WorldLook::build(_profile, *this);
 }
 
 std::optional<std::string> GameManager::_build_ui() {

@@ -15,6 +15,7 @@
 #include "game/DailySeed.h"
 #include "game/FlashLimiter.h"
 #include "game/PowerUp.h"
+#include "game/RenderProfile.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
 #include "game/RunModes.h"
@@ -66,8 +67,11 @@ public:
         RunModes modes = {};
         // No display: the scripted modes take no screenshots.
         bool headless = true;
-        // The view that the scripted modes capture.
+        // The view that the scripted modes capture and the profile tunes; none: only
+        // the scene's own settings change.
         Renderer* view = nullptr;
+        // The platform's profile (a phone when it is a mobile one) unless one is named.
+        std::optional<RenderProfile> profile = {};
         // Where their screenshots go; empty: the resource root.
         std::filesystem::path output_folder = {};
         // The window the shots mode shapes; null without a display.
@@ -93,6 +97,8 @@ public:
     ~GameManager() override;
 
     static const char* state_name(State state);
+
+    RenderProfile profile() const { return _profile; }
 
     State state = State::MENU;
 
@@ -192,6 +198,8 @@ private:
     // A watched run that strays from its recording ends there.
     void _end_watch();
     void _rumble(const Rumble& rumble);
+    // The renderer's settings for the profile, then what lights the world.
+    void _tune_performance();
     void _build_environment();
     // The error names the layout and the widget when a screen cannot be built.
     std::optional<std::string> _build_ui();
@@ -202,6 +210,8 @@ private:
     void _start_first_run();
 
     const RunModes _modes;
+    const RenderProfile _profile;
+    Renderer* const _view;
     const bool _run_at_once;
     const bool _report_startup;
     const bool _daily;

@@ -58,7 +58,7 @@ void lists_every_flag(const BinaryRun& run, double) {
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.front().rfind("usage: zarvel", 0), 0u);
     for (const char* flag : {"--help", "--version", "--headless", "--fullscreen", "--seed N",
-                             "--autotest", "--soak", "--shots"}) {
+                             "--autotest", "--soak", "--shots", "--profile P"}) {
         int lines = 0;
         for (const std::string& line : run.lines) {
             if (line.rfind("  ", 0) == 0 && line.find(flag) != std::string::npos) ++lines;
@@ -122,6 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                .arguments = {"--headless"},
                .interrupt_after = 1.5,
                .check = runs_at_real_time},
+        Launch{.name = "PhoneProfileIsAccepted",
+               .arguments = {"--profile", "phone", "--headless", "--autotest"},
+               .check = plays_the_autotest},
+        Launch{.name = "DesktopProfileInline",
+               .arguments = {"--profile=desktop", "--headless", "--autotest"},
+               .check = plays_the_autotest},
+        Launch{.name = "UnknownProfile",
+               .arguments = {"--profile", "tablet", "--headless", "--autotest"},
+               .exit_code = 2,
+               .check = prints_the_usage},
+        Launch{.name = "ProfileWithoutAName",
+               .arguments = {"--headless", "--profile"},
+               .exit_code = 2,
+               .check = prints_the_usage},
         Launch{.name = "UnknownFlag",
                .arguments = {"--bogus"},
                .exit_code = 2,

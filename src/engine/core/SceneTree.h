@@ -58,6 +58,9 @@ public:
     // tweens and frames keep real time.
     double tick_scale() const { return _tick_scale; }
     void set_tick_scale(double scale) { _tick_scale = scale; }
+    // The most frames a second the loop draws on the real clock; 0: as many as it can.
+    int max_fps() const { return _max_fps; }
+    void set_max_fps(int fps) { _max_fps = fps > 0 ? fps : 0; }
     // One fixed tick: snapshot for interpolation, every node's tick hook in tree order,
     // then the physics step (which dispatches contact reports and applies queued
     // collision changes).
@@ -181,6 +184,7 @@ private:
     double _tick_scale = 1.0;
     std::uint64_t _ticks_run = 0;
     std::uint64_t _frames_run = 0;
+    int _max_fps = 0;
     FrameRate _frame_rate;
     std::size_t _node_count = 0;
 

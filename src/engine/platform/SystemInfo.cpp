@@ -57,8 +57,6 @@ SystemInfo SystemInfo::query() {
         info.screen_width = mode.w;
         info.screen_height = mode.h;
     }
-#if defined(__ANDROID__)
-    info.mobile = true;
-#endif
+    info.mobile = is_mobile_platform();
     return info;
 }

@@ -18,6 +18,14 @@ public:
     bool mobile = false;
 
     static SystemInfo query();
+    // Whether the program runs on a phone or tablet platform.
+    static constexpr bool is_mobile_platform() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+        return true;
+#else
+        return false;
+#endif
+    }
     // Whole MiB, any fraction dropped.
     static std::int64_t memory_mib(std::uint64_t bytes) {
         return static_cast<std::int64_t>(bytes / 1024 / 1024);

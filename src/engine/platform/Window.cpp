@@ -53,7 +53,11 @@ void request_context(bool gles) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error,
+                                     WindowFailure* failure) {
+    WindowFailure ignored;
+    WindowFailure& why = failure ? *failure : ignored;
+    why = WindowFailure::DISPLAY;
     if (!init_video(options.video_drivers, error)) return nullptr;
     request_context(options.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -69,11 +73,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    const char* wanted_name = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    why = WindowFailure::GRAPHICS;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        error = std::string("cannot create an ") +
-                (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                " context: " + SDL_GetError();
+        error = std::string("the graphics driver offers no ") + wanted_name + " context (" +
+                SDL_GetError() + ")";
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -81,9 +86,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     std::unique_ptr<Window> result(new Window(window, context));
     const int wanted = options.gles ? ES_MAJOR * 10 + ES_MINOR : GL_MAJOR * 10 + GL_MINOR;
     if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < wanted) {
-        error = "the OpenGL driver does not offer the version asked for";
+        const int version = epoxy_gl_version();
+        error = std::string("the graphics driver offers ") +
+                (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) +
+                "." + std::to_string(version % 10) + ", the game needs " + wanted_name;
         return nullptr;
     }
+    why = WindowFailure::NONE;
     result->set_vsync(options.vsync);
     return result;
 }

@@ -8,6 +8,10 @@
 
 struct SDL_Window;
 
+// Why a window could not be had: no display to show it on, or a graphics driver that
+// lacks what the game needs.
+enum class WindowFailure { NONE, DISPLAY, GRAPHICS };
+
 struct WindowOptions {
     std::string title = "Zarvel";
     glm::ivec2 size{1280, 720};  // in screen units; the drawable may have more pixels
@@ -34,7 +38,8 @@ struct WindowOptions {
 //     each frame: renderer.render(tree, fraction); window->swap(); tree.notify_frame_drawn();
 class Window {
 public:
-    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error,
+                                        WindowFailure* failure = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/SceneTree.h"
@@ -41,8 +42,13 @@ GLRenderer::GLRenderer(Window& window)
       _resolved(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
       _output(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA8, false)),
       _white(std::make_unique<GpuTexture>(255, 255, 255, 255)) {
-    if (!_standard->ready()) _error = _standard->error();
-    if (!_post->ready()) _error = _post->error();
+    if (!_standard->ready()) {
+        _error = "cannot build the renderer's lit program (" + _standard->error() + ")";
+    } else if (!_post->ready()) {
+        _error = "cannot build the renderer's post-process program (" + _post->error() + ")";
+    } else if (!_sky->ready()) {
+        _error = "cannot build the renderer's sky program (" + _sky->error() + ")";
+    }
     _opaque.reserve(RESERVED_DRAW_ITEMS);
     _blended.reserve(RESERVED_DRAW_ITEMS);
 }
@@ -52,10 +58,6 @@ GLRenderer::~GLRenderer() {
     _meshes.clear();
     _textures.clear();
     _programs.clear();
-}
-
-bool GLRenderer::ready() const {
-    return _standard->ready() && _post->ready();
 }
 
 glm::ivec2 GLRenderer::view_size() const {
@@ -89,6 +91,21 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     _textures.collect();
     _programs.collect();
 
+    // Each lap ends a pass: the time since the last one, once the GPU has finished.
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point lap_start;
+    if (_time_passes) {
+        glFinish();
+        lap_start = Steady::now();
+    }
+    const auto lap = [&](double& milliseconds) {
+        if (!_time_passes) return;
+        glFinish();
+        const Steady::time_point now = Steady::now();
+        milliseconds = std::chrono::duration<double, std::milli>(now - lap_start).count();
+        lap_start = now;
+    };
+
     const glm::ivec2 size = glm::max(_window.drawable_size(), glm::ivec2(1));
     const glm::ivec2 scene_size =
         glm::max(glm::ivec2(glm::round(glm::vec2(size) * _render_scale)), glm::ivec2(1));
@@ -100,35 +117,62 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     const Environment& environment = _environment ? *_environment : _default_environment;
     _prepare_frame(environment, fraction, static_cast<float>(tree.clock().now()));
 
+    const bool draws_world = _camera && ready();
+    const bool sky_behind = draws_world && environment.sky && _prepare_sky(*environment.sky);
+    if (!environment.sky) _sky->release();
+
     // The overlay may have left a scissor behind, which would clip the clears.
     glDisable(GL_SCISSOR_TEST);
     _scene->bind();
-    const glm::vec3 background = color_space::srgb_to_linear(environment.background_color);
+    // Alpha keeps how much of each pixel the world covers, for the sky to fill the rest.
+    const glm::vec3 background =
+        sky_behind ? glm::vec3(0.0f) : color_space::srgb_to_linear(environment.background_color);
     glDepthMask(GL_TRUE);
-    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearColor(background.r, background.g, background.b, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (_camera && ready()) {
+    if (draws_world) {
         _draw_shadow_map();
+        lap(_stats.passes.shadow);
         _scene->bind();
-        _draw_world(environment);
+        _draw_world();
     }
-    if (!environment.sky) _sky->release();
 
     const RenderTarget* scene = _scene.get();
     if (_scene->samples() > 1) {
         _scene->resolve_into(*_resolved);
         scene = _resolved.get();
     }
-    if (_post->ready()) _post->apply(*scene, environment, *_output);
+    // Behind the world once it is resolved, one sample a pixel: the sky is most of the
+    // view, and under multisampling it would be written four times over.
+    if (sky_behind) {
+        scene->bind();
+        const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
+        _sky->draw(_sky_inverse_view_projection, _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
+    }
+    lap(_stats.passes.scene);
+    if (_post->ready()) {
+        const bool glow = _post->gather_glow(*scene, environment);
+        lap(_stats.passes.glow);
+        _post->composite(*scene, environment, glow, *_output);
+        lap(_stats.passes.composite);
+    }
     _output->bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (_overlay) _overlay(_output->size());
+    lap(_stats.passes.overlay);
     _output->blit_to_window(size);
+    lap(_stats.passes.present);
 }
 
-void GLRenderer::_draw_world(const Environment& environment) {
+bool GLRenderer::_prepare_sky(const Sky& sky) {
+    if (_sky->prepare(sky)) return true;
+    if (_failure.empty()) _failure = "cannot build the sky's program (" + _sky->error() + ")";
+    return false;
+}
+
+void GLRenderer::_draw_world() {
     // Set every frame: the overlay may leave any state behind.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -145,12 +189,6 @@ void GLRenderer::_draw_world(const Environment& environment) {
     _bound_program = nullptr;
     for (const DrawItem& item : _opaque)
         _draw(item);
-    if (environment.sky) {
-        const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
-        _sky->draw(*environment.sky, _sky_inverse_view_projection, _frame.fog_color,
-                   std::clamp(fog, 0.0f, 1.0f));
-        _bound_program = nullptr;  // the sky changed the program and the state
-    }
     std::sort(_blended.begin(), _blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     for (const DrawItem& item : _blended)
@@ -163,6 +201,7 @@ void GLRenderer::_draw_shadow_map() {
     if (!_shadow_light) return;
     if (!_shadow_map) _shadow_map = std::make_unique<ShadowMap>();
     if (!_shadow_map->ready()) {
+        if (_failure.empty()) _failure = _shadow_map->error();
         _frame.shadow_light = -1;
         return;
     }
@@ -214,7 +253,11 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
 StandardProgram& GLRenderer::_program_for(const Material& material) {
     if (!material.shader) return *_standard;
     StandardProgram& program = _programs.get(material.shader);
-    return program.ready() ? program : *_standard;
+    if (program.ready()) return program;
+    if (_failure.empty()) {
+        _failure = "cannot build " + material.shader->name() + " (" + program.error() + ")";
+    }
+    return *_standard;
 }
 
 void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
@@ -346,6 +389,7 @@ void GLRenderer::_set_material(StandardProgram& program, const Material& materia
     surface.unshaded = material.unshaded;
     surface.fog = material.receives_fog;
     surface.additive = material.blend == Material::Blend::ADD;
+    surface.opaque = material.blend == Material::Blend::OPAQUE;
     program.set_surface(surface);
     if (material.shader) program.set_parameters(material.shader_parameters);
     _texture_or(material.albedo_texture, *_white).bind(StandardProgram::ALBEDO_UNIT);

@@ -25,6 +25,7 @@ class Node;
 class PostProcess;
 class RenderTarget;
 class ShadowMap;
+class Sky;
 class SkyRenderer;
 class SurfaceShader;
 class Texture;
@@ -73,18 +74,34 @@ public:
     int msaa_samples() const;
 
     // False when the driver rejected the built-in shaders; frames then show nothing.
-    bool ready() const;
+    bool ready() const { return _error.empty(); }
     const std::string& error() const { return _error; }
+    // error(), else the first program of the scene (the sky's, a surface shader's) or
+    // the shadow map that did not build.
+    std::string failure() const override { return _error.empty() ? _failure : _error; }
 
     // GPU copies alive now, for leak checks.
     std::size_t gpu_mesh_count() const { return _meshes.size(); }
     std::size_t gpu_texture_count() const { return _textures.size(); }
     std::size_t surface_program_count() const { return _programs.size(); }
 
+    // Milliseconds of each pass of the last frame, when timed (all 0 otherwise).
+    struct PassTimes {
+        double shadow = 0.0;
+        double scene = 0.0;  // the opaque, sky and blended surfaces (and MSAA resolve)
+        double glow = 0.0;
+        double composite = 0.0;  // tone mapping and colour adjustment
+        double overlay = 0.0;
+        double present = 0.0;  // the copy to the window
+    };
     struct FrameStats {
         int draw_calls = 0;
         int lights = 0;
+        PassTimes passes;
     };
+    // Waits for the GPU after each pass to time it: for measuring only, it stalls the
+    // pipeline.
+    void set_pass_timing(bool on) { _time_passes = on; }
     const FrameStats& last_frame_stats() const { return _stats; }
 
 private:
@@ -107,7 +124,9 @@ private:
                        bool casts_shadow, const glm::vec4& tint);
     StandardProgram& _program_for(const Material& material);
     void _prepare_frame(const Environment& environment, float fraction, float time);
-    void _draw_world(const Environment& environment);
+    // Bakes the sky's cube map when it changed; false when its program does not build.
+    bool _prepare_sky(const Sky& sky);
+    void _draw_world();
     void _draw_shadow_map();
     void _draw(const DrawItem& item);
     void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);
@@ -117,6 +136,7 @@ private:
 
     Window& _window;
     std::string _error;
+    std::string _failure;  // the first of the scene's resources
     std::unique_ptr<FullScreenTriangle> _triangle;
     std::unique_ptr<StandardProgram> _standard;
     std::unique_ptr<PostProcess> _post;
@@ -151,4 +171,5 @@ private:
     Environment _default_environment;
     Material _default_material;
     FrameStats _stats;
+    bool _time_passes = false;
 };

@@ -44,12 +44,22 @@ void main() {
 }
 )";
 
+// Adds the blurred quarter-size level onto the half-size one (additive blending).
+constexpr std::string_view ADD_SOURCE = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    frag_color = vec4(texture(u_source, v_uv).rgb, 1.0);
+}
+)";
+
 constexpr std::string_view COMPOSITE_SOURCE = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
-uniform sampler2D u_glow_half;
-uniform sampler2D u_glow_quarter;
-uniform bool u_glow;
+uniform sampler2D u_glow;
+uniform bool u_scene_at_full_size;  // one scene texel per pixel: read it as it stands
+uniform bool u_glow_on;
 uniform float u_glow_intensity;
 uniform float u_exposure;
 uniform bool u_filmic;
@@ -77,11 +87,9 @@ vec3 linear_to_srgb(vec3 color) {
 }
 
 void main() {
-    vec3 color = texture(u_scene, v_uv).rgb;
-    if (u_glow) {
-        color += u_glow_intensity *
-                 (texture(u_glow_half, v_uv).rgb + texture(u_glow_quarter, v_uv).rgb);
-    }
+    vec3 color = u_scene_at_full_size ? texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb
+                                      : texture(u_scene, v_uv).rgb;
+    if (u_glow_on) color += u_glow_intensity * texture(u_glow, v_uv).rgb;
     color *= u_exposure;
     if (u_filmic) {
         color = filmic_curve(max(color, 0.0)) / filmic_curve(vec3(max(u_white, 1e-3)));
@@ -110,27 +118,33 @@ void bind_texture(int unit, std::uint32_t texture) {
 
 PostProcess::PostProcess(const FullScreenTriangle& triangle)
     : _triangle(triangle),
-      _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
-      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
-      _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
-      _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)) {
+      _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
+      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
+      _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
+      _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
     _blur_program = build(BLUR_SOURCE, _error);
-    if (_downsample && _blur_program) _composite = build(COMPOSITE_SOURCE, _error);
+    _add = build(ADD_SOURCE, _error);
+    if (_downsample && _blur_program && _add) _composite = build(COMPOSITE_SOURCE, _error);
     if (!_composite) return;
-    for (const ShaderProgram* program : {_downsample.get(), _blur_program.get()}) {
+    for (const ShaderProgram* program : {_downsample.get(), _blur_program.get(), _add.get()}) {
         program->use();
         glUniform1i(program->uniform_location("u_source"), 0);
     }
     _composite->use();
     glUniform1i(_composite->uniform_location("u_scene"), 0);
-    glUniform1i(_composite->uniform_location("u_glow_half"), 1);
-    glUniform1i(_composite->uniform_location("u_glow_quarter"), 2);
+    glUniform1i(_composite->uniform_location("u_glow"), 1);
 }
 
 PostProcess::~PostProcess() = default;
 
-void PostProcess::_gather_glow(const RenderTarget& scene, const Environment& environment) {
+bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& environment) {
+    if (!environment.glow_enabled || environment.glow_intensity <= 0.0f) return false;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Gathered at half and a quarter of the scene's size: coarser levels would blur
+    // the outlines of small bright things (the items' signs) into one another.
     const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
     _half->ensure(half);
     _half_scratch->ensure(half);
@@ -138,22 +152,30 @@ void PostProcess::_gather_glow(const RenderTarget& scene, const Environment& env
     _quarter_scratch->ensure(_quarter->size());
 
     _downsample->use();
-    glUniform1f(_downsample->uniform_location("u_threshold"), environment.glow_hdr_threshold);
-    glUniform1f(_downsample->uniform_location("u_bloom"), environment.glow_bloom);
-    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold) {
+    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold,
+                                float bloom) {
         to.bind();
         glUniform2f(_downsample->uniform_location("u_texel"), 0.5f / from.size().x,
                     0.5f / from.size().y);
         glUniform1f(_downsample->uniform_location("u_threshold"), threshold);
+        glUniform1f(_downsample->uniform_location("u_bloom"), bloom);
         bind_texture(0, from.texture());
         _triangle.draw();
     };
-    downsample(scene, *_half, environment.glow_hdr_threshold);
+    downsample(scene, *_half, environment.glow_hdr_threshold, environment.glow_bloom);
     // The half-size image already holds only glow: pass it all on.
-    glUniform1f(_downsample->uniform_location("u_bloom"), 0.0f);
-    downsample(*_half, *_quarter, 0.0f);
+    downsample(*_half, *_quarter, 0.0f, 0.0f);
     _blur(*_half, *_half_scratch);
     _blur(*_quarter, *_quarter_scratch);
+    // Both levels in one, so the full-size pass reads glow once.
+    _half->bind();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    _add->use();
+    bind_texture(0, _quarter->texture());
+    _triangle.draw();
+    glDisable(GL_BLEND);
+    return true;
 }
 
 void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
@@ -169,18 +191,16 @@ void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
     _triangle.draw();
 }
 
-void PostProcess::apply(const RenderTarget& scene, const Environment& environment,
-                        const RenderTarget& output) {
+void PostProcess::composite(const RenderTarget& scene, const Environment& environment, bool glow,
+                            const RenderTarget& output) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const bool glow = environment.glow_enabled && environment.glow_intensity > 0.0f;
-    if (glow) _gather_glow(scene, environment);
-
     output.bind();
     _composite->use();
     const ShaderProgram& p = *_composite;
-    glUniform1i(p.uniform_location("u_glow"), glow ? 1 : 0);
+    glUniform1i(p.uniform_location("u_glow_on"), glow ? 1 : 0);
+    glUniform1i(p.uniform_location("u_scene_at_full_size"), scene.size() == output.size() ? 1 : 0);
     glUniform1f(p.uniform_location("u_glow_intensity"), environment.glow_intensity);
     glUniform1f(p.uniform_location("u_exposure"), environment.tonemap_exposure);
     glUniform1i(p.uniform_location("u_filmic"),
@@ -191,9 +211,7 @@ void PostProcess::apply(const RenderTarget& scene, const Environment& environmen
                 environment.adjustment_contrast, environment.adjustment_saturation);
     bind_texture(0, scene.texture());
     bind_texture(1, glow ? _half->texture() : 0);
-    bind_texture(2, glow ? _quarter->texture() : 0);
     _triangle.draw();
-    bind_texture(2, 0);
     bind_texture(1, 0);
     bind_texture(0, 0);
 }

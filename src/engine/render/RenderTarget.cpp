@@ -10,7 +10,15 @@
 namespace {
 
 GLenum internal_format(RenderTarget::Format format) {
-    return format == RenderTarget::Format::RGBA16F ? GL_RGBA16F : GL_RGBA8;
+    switch (format) {
+        case RenderTarget::Format::RGBA16F:
+            return GL_RGBA16F;
+        case RenderTarget::Format::RGB11F:
+            return GL_R11F_G11F_B10F;
+        case RenderTarget::Format::RGBA8:
+            break;
+    }
+    return GL_RGBA8;
 }
 
 int max_samples() {
@@ -67,8 +75,9 @@ bool RenderTarget::_create() {
     } else {
         glGenTextures(1, &_texture);
         glBindTexture(GL_TEXTURE_2D, _texture);
-        const GLenum type = _format == Format::RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
-        glTexImage2D(GL_TEXTURE_2D, 0, format, _size.x, _size.y, 0, GL_RGBA, type, nullptr);
+        const GLenum type = _format == Format::RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT;
+        const GLenum layout = _format == Format::RGB11F ? GL_RGB : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, _size.x, _size.y, 0, layout, type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -10,7 +10,8 @@ struct Image;
 // has swapped.
 class RenderTarget {
 public:
-    enum class Format { RGBA8, RGBA16F };
+    // RGB11F: packed 11/11/10-bit floats without alpha, half the bytes of RGBA16F.
+    enum class Format { RGBA8, RGBA16F, RGB11F };
 
     RenderTarget(Format format, bool depth, int samples = 1);
     ~RenderTarget();

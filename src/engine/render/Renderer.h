@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <optional>
+#include <string>
 
 #include "engine/render/Image.h"
 
@@ -20,6 +21,9 @@ public:
     virtual glm::ivec2 view_size() const = 0;
     // The last frame drawn; none when nothing is drawn (headless).
     virtual std::optional<Image> capture() = 0;
+    // The first thing the graphics driver could not do (build a program, render a
+    // target), in one line; empty while all is well. Drawing goes on without it.
+    virtual std::string failure() const { return {}; }
 
     // Quality settings of the 3D view (a renderer that draws nothing ignores them):
     // the share of the resolution it is drawn at, and samples per pixel (1: off).

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -29,6 +30,28 @@ std::string info_log(GLuint object, bool is_program) {
     return log;
 }
 
+// The driver's first complaint, so a failure reads as one line: the first line that
+// says "error", else the first that says anything.
+std::string first_error_line(const std::string& log) {
+    std::string first;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.empty()) continue;
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower.find("error") != std::string::npos) return line;
+        if (first.empty()) first = line;
+    }
+    return first.empty() ? "no log from the driver" : first;
+}
+
 GLuint compile(GLenum stage, std::string_view source, std::string& error) {
     const std::string_view header = ShaderProgram::header();
     const char* parts[2] = {header.data(), source.data()};
@@ -40,7 +63,7 @@ GLuint compile(GLenum stage, std::string_view source, std::string& error) {
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE) return shader;
     error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader does not compile: " + info_log(shader, false);
+            " shader does not compile: " + first_error_line(info_log(shader, false));
     glDeleteShader(shader);
     return 0;
 }
@@ -70,7 +93,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::build(std::string_view vertex_sour
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        error = "shader program does not link: " + info_log(program, true);
+        error = "shader program does not link: " + first_error_line(info_log(program, true));
         glDeleteProgram(program);
         return nullptr;
     }

@@ -10,7 +10,8 @@
 // current context speaks.
 class ShaderProgram {
 public:
-    // Null, with the driver's log in `error`, when a stage fails to compile or link.
+    // Null, with the driver's first complaint in `error` (one line), when a stage fails
+    // to compile or link.
     static std::unique_ptr<ShaderProgram> build(std::string_view vertex_source,
                                                 std::string_view fragment_source,
                                                 std::string& error);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -29,10 +28,9 @@ void main() { frag_color = vec4(1.0); }
 }  // namespace
 
 ShadowMap::ShadowMap(int size) : _size(std::clamp(size, 64, 8192)) {
-    std::string error;
-    _program = ShaderProgram::build(VERTEX_SOURCE, FRAGMENT_SOURCE, error);
+    _program = ShaderProgram::build(VERTEX_SOURCE, FRAGMENT_SOURCE, _error);
     if (!_program) {
-        std::fprintf(stderr, "renderer: shadows: %s\n", error.c_str());
+        _error = "cannot build the shadow map's program (" + _error + ")";
         return;
     }
     _model_location = _program->uniform_location("u_model");
@@ -57,7 +55,7 @@ ShadowMap::ShadowMap(int size) : _size(std::clamp(size, 64, 8192)) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        std::fprintf(stderr, "renderer: shadows: the driver cannot render a depth map\n");
+        _error = "cannot render the shadow map: the driver offers no depth target";
         glDeleteFramebuffers(1, &_framebuffer);
         _framebuffer = 0;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 #include "engine/core/Transform3D.h"
 
@@ -13,7 +14,8 @@ class ShaderProgram;
 // camera's view that lies within the light's shadow distance.
 class ShadowMap {
 public:
-    static constexpr int DEFAULT_SIZE = 2048;
+    // Over a 45-unit shadow distance a texel is about 0.1 unit.
+    static constexpr int DEFAULT_SIZE = 1024;
 
     explicit ShadowMap(int size = DEFAULT_SIZE);
     ~ShadowMap();
@@ -21,6 +23,8 @@ public:
     ShadowMap& operator=(const ShadowMap&) = delete;
 
     bool ready() const { return _program != nullptr && _framebuffer != 0; }
+    // Why it is not ready, in one line.
+    const std::string& error() const { return _error; }
 
     // The light's view-projection that holds the camera's view out to `max_distance`.
     // Its centre moves in whole texels, so still shadows do not shimmer as the camera
@@ -44,4 +48,5 @@ private:
     std::uint32_t _texture = 0;
     int _model_location = -1;
     int _view_projection_location = -1;
+    std::string _error;
 };

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -53,9 +52,8 @@ const glm::mat3 FACES[6] = {
 }  // namespace
 
 SkyRenderer::SkyRenderer(const FullScreenTriangle& triangle) : _triangle(triangle) {
-    std::string error;
-    _background = ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, error);
-    if (!_background) std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
+    _background =
+        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, _error);
 }
 
 SkyRenderer::~SkyRenderer() {
@@ -71,13 +69,9 @@ void SkyRenderer::release() {
 bool SkyRenderer::_bake(const Sky& sky) {
     std::string bake_source;
     bake_source.append(BAKE_PRELUDE).append("#line 1\n").append(sky.code()).append(BAKE_MAIN);
-    std::string error;
     const auto program =
-        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, bake_source, error);
-    if (!program) {
-        std::fprintf(stderr, "renderer: sky: %s\n", error.c_str());
-        return false;
-    }
+        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, bake_source, _error);
+    if (!program) return false;
     release();
     const int size = std::clamp(sky.cubemap_size, 16, 4096);
     GLint previous_framebuffer = 0;
@@ -131,20 +125,20 @@ bool SkyRenderer::_bake(const Sky& sky) {
     return true;
 }
 
-bool SkyRenderer::draw(const Sky& sky, const glm::mat4& inverse_view_projection,
-                       const glm::vec3& fog_color, float fog_amount) {
+bool SkyRenderer::prepare(const Sky& sky) {
     if (!_background || sky.resource_id() == _failed_id) return false;
-    if (sky.resource_id() != _baked_id || sky.cubemap_size != _baked_size) {
-        if (!_bake(sky)) {
-            _failed_id = sky.resource_id();
-            return false;
-        }
-    }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    if (sky.resource_id() == _baked_id && sky.cubemap_size == _baked_size) return true;
+    if (_bake(sky)) return true;
+    _failed_id = sky.resource_id();
+    return false;
+}
+
+void SkyRenderer::draw(const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
+                       float fog_amount) {
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     _background->use();
     glUniformMatrix4fv(_background->uniform_location("u_inverse_view_projection"), 1, GL_FALSE,
                        glm::value_ptr(inverse_view_projection));
@@ -155,6 +149,5 @@ bool SkyRenderer::draw(const Sky& sky, const glm::mat4& inverse_view_projection,
     glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
     _triangle.draw();
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    glDepthMask(GL_TRUE);
-    return true;
+    glDisable(GL_BLEND);
 }

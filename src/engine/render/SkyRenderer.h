@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 
 class FullScreenTriangle;
 class ShaderProgram;
@@ -18,13 +19,21 @@ public:
     SkyRenderer(const SkyRenderer&) = delete;
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
-    // Into the bound target, behind everything already drawn (depth test on, far
-    // plane). `inverse_view_projection` is of the camera's rotation only. Returns
-    // false when the sky's code does not compile (the background colour stays).
-    bool draw(const Sky& sky, const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
+    // Bakes the cube map when the sky or its size changed; false when the sky's code
+    // does not compile.
+    bool prepare(const Sky& sky);
+    // Into the bound single-sample target, behind what is drawn there: each pixel takes
+    // the sky by the share of it that its alpha leaves uncovered. After a prepare()
+    // that succeeded; `inverse_view_projection` is of the camera's rotation only.
+    void draw(const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
               float fog_amount);
     // Frees the cube map (no sky in view).
     void release();
+
+    // False when the driver rejected the background program.
+    bool ready() const { return _background != nullptr; }
+    // Why the background program or the last sky did not build, in one line.
+    const std::string& error() const { return _error; }
 
 private:
     bool _bake(const Sky& sky);
@@ -35,4 +44,5 @@ private:
     std::uint64_t _baked_id = 0;
     int _baked_size = 0;
     std::uint64_t _failed_id = 0;
+    std::string _error;
 };

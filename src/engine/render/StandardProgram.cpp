@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/ShaderProgram.h"
@@ -66,6 +65,7 @@ uniform float u_roughness;
 uniform bool u_unshaded;
 uniform bool u_fog;
 uniform bool u_additive;
+uniform bool u_opaque;  // covers its pixel whatever its alpha, so no sky shows through
 uniform sampler2D u_albedo_texture;
 uniform sampler2D u_emission_texture;
 
@@ -120,8 +120,9 @@ vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness
 }
 
 // 1 where the shadow light reaches the point, 0 in full shadow. The test point moves
-// toward the light and off the surface by the bias; a 3 × 3 filter softens the edge,
-// and the shadow fades out toward its maximum distance.
+// toward the light and off the surface by the bias; four hardware-filtered taps (each
+// compares 2 × 2 texels) soften the edge, and the shadow fades out toward its maximum
+// distance.
 float shadow_factor(vec3 n, vec3 l) {
     vec3 position = v_world_position + (n + l) * u_shadow_bias;
     vec4 clip = u_shadow_matrix * vec4(position, 1.0);
@@ -129,16 +130,14 @@ float shadow_factor(vec3 n, vec3 l) {
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) {
         return 1.0;
     }
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            vec2 offset = vec2(float(x), float(y)) * u_shadow_spread;
-            lit += texture(u_shadow_map, vec3(coord.xy + offset, coord.z));
-        }
-    }
+    vec2 s = vec2(u_shadow_spread, -u_shadow_spread);
+    float lit = texture(u_shadow_map, vec3(coord.xy + s.xx, coord.z)) +
+                texture(u_shadow_map, vec3(coord.xy + s.xy, coord.z)) +
+                texture(u_shadow_map, vec3(coord.xy + s.yx, coord.z)) +
+                texture(u_shadow_map, vec3(coord.xy + s.yy, coord.z));
     float fade = smoothstep(0.8 * u_shadow_max_distance, u_shadow_max_distance,
                             distance(u_camera_position, v_world_position));
-    return mix(lit / 9.0, 1.0, fade);
+    return mix(lit * 0.25, 1.0, fade);
 }
 
 void main() {
@@ -171,7 +170,7 @@ void main() {
         float fog = 1.0 - exp(-u_fog_density * distance(u_camera_position, v_world_position));
         color = u_additive ? color * (1.0 - fog) : mix(color, u_fog_color, fog);
     }
-    frag_color = vec4(max(color, 0.0), clamp(data.alpha, 0.0, 1.0));
+    frag_color = vec4(max(color, 0.0), u_opaque ? 1.0 : clamp(data.alpha, 0.0, 1.0));
 }
 )";
 
@@ -193,10 +192,7 @@ void StandardProgram::_build(std::string_view surface_code) {
     fragment.append(FRAGMENT_PRELUDE).append("#line 1\n").append(surface_code);
     fragment.append("\n").append(FRAGMENT_MAIN);
     _program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
-    if (!_program) {
-        std::fprintf(stderr, "renderer: %s\n", _error.c_str());
-        return;
-    }
+    if (!_program) return;
     const ShaderProgram& p = *_program;
     _at = {
         .view_projection = p.uniform_location("u_view_projection"),
@@ -223,6 +219,7 @@ void StandardProgram::_build(std::string_view surface_code) {
         .unshaded = p.uniform_location("u_unshaded"),
         .fog = p.uniform_location("u_fog"),
         .additive = p.uniform_location("u_additive"),
+        .opaque = p.uniform_location("u_opaque"),
         .albedo_texture = p.uniform_location("u_albedo_texture"),
         .emission_texture = p.uniform_location("u_emission_texture"),
     };
@@ -271,6 +268,7 @@ void StandardProgram::set_surface(const Surface& surface) const {
     glUniform1i(_at.unshaded, surface.unshaded ? 1 : 0);
     glUniform1i(_at.fog, surface.fog ? 1 : 0);
     glUniform1i(_at.additive, surface.additive ? 1 : 0);
+    glUniform1i(_at.opaque, surface.opaque ? 1 : 0);
 }
 
 void StandardProgram::set_parameters(const std::vector<Material::ShaderParameter>& parameters) {

@@ -59,6 +59,7 @@ public:
         bool unshaded = false;
         bool fog = true;
         bool additive = false;  // fog fades additive surfaces out instead of tinting them
+        bool opaque = true;
     };
 
     void use(const Frame& frame);
@@ -77,6 +78,6 @@ private:
         int view_projection, camera_position, ambient, light_count, light_directions, light_colors,
             fog_color, fog_density, time, shadow_light, shadow_matrix, shadow_bias, shadow_spread,
             shadow_max_distance, shadow_map, model, normal_matrix, albedo, emission, metallic,
-            roughness, unshaded, fog, additive, albedo_texture, emission_texture;
+            roughness, unshaded, fog, additive, opaque, albedo_texture, emission_texture;
     } _at{};
 };

@@ -14,13 +14,17 @@
 // uv and time (the scene clock in seconds). `SurfaceData` arrives with the material's
 // own values (linear colours) and holds albedo, alpha, metallic, roughness and emission.
 // The helper srgb_to_linear(vec3) is available. Code that fails to compile draws with
-// the standard material instead, and the renderer prints the driver's log once.
+// the standard material instead, and the renderer's failure() names it.
 class SurfaceShader : public Resource {
 public:
-    explicit SurfaceShader(std::string code) : _code(std::move(code)) {}
+    explicit SurfaceShader(std::string code, std::string name = "a surface shader")
+        : _code(std::move(code)), _name(std::move(name)) {}
 
     const std::string& code() const { return _code; }
+    // What a failure calls it ("the floor").
+    const std::string& name() const { return _name; }
 
 private:
     std::string _code;
+    std::string _name;
 };

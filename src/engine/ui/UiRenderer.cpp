@@ -128,11 +128,10 @@ public:
     explicit MaterialProgram(const CanvasMaterial& material) {
         const std::string fragment =
             std::string(MATERIAL_PREFIX) + material.source() + std::string(MATERIAL_SUFFIX);
-        std::string error;
         program = ShaderProgram::build(VERTEX_SOURCE, fragment, error);
-        if (!program) std::printf("ui: a custom material does not build: %s\n", error.c_str());
     }
     std::unique_ptr<ShaderProgram> program;
+    std::string error;  // when it does not build
 };
 
 }  // namespace
@@ -227,7 +226,10 @@ UiRenderer::UiRenderer() : _gpu(std::make_unique<Gpu>()) {
             "#define KIND " + std::to_string(kind) + "\n" + std::string(FRAGMENT_SOURCE);
         auto& program = _gpu->programs[kind];
         program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
-        if (!program) break;
+        if (!program) {
+            _error = "cannot build the UI's program (" + _error + ")";
+            break;
+        }
         program->use();
         glUniform1i(program->uniform_location("u_texture"), 0);
         glUniform1i(program->uniform_location("u_atlas"), 1);
@@ -280,9 +282,14 @@ void UiRenderer::draw(const Canvas& canvas, glm::ivec2 size, float time) {
     const ShaderProgram* bound = nullptr;
     for (const Canvas::Batch& batch : canvas.batches()) {
         if (batch.quad_count == 0) continue;
-        const ShaderProgram* program = batch.material
-                                           ? _gpu->materials.get(batch.material).program.get()
-                                           : _gpu->programs[batch.kind].get();
+        const ShaderProgram* program = _gpu->programs[batch.kind].get();
+        if (batch.material) {
+            const MaterialProgram& material = _gpu->materials.get(batch.material);
+            program = material.program.get();
+            if (!program && _failure.empty()) {
+                _failure = "cannot build a UI material's program (" + material.error + ")";
+            }
+        }
         if (!program) continue;
         if (program != bound) {
             program->use();

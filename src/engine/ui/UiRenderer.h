@@ -30,6 +30,9 @@ public:
     // False when the driver rejected the UI's program; nothing is drawn then.
     bool ready() const;
     const std::string& error() const { return _error; }
+    // The first program the driver could not build, in one line: the UI's own (see
+    // error()) or a custom material's, met when first drawn; empty while all build.
+    const std::string& failure() const { return _error.empty() ? _failure : _error; }
 
     // Lays out and draws the tree's UI over the bound framebuffer of `size` pixels.
     void draw(SceneTree& tree, glm::ivec2 size);
@@ -49,5 +52,6 @@ private:
     Canvas _canvas{_atlas};
     std::unique_ptr<Gpu> _gpu;
     std::string _error;
+    std::string _failure;
     Stats _stats;
 };
