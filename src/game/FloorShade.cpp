@@ -22,7 +22,7 @@ std::shared_ptr<Texture> pool_texture() {
             const float u = (x + 0.5f) / TEXTURE_SIZE * 2.0f - 1.0f;
             const float v = (y + 0.5f) / TEXTURE_SIZE * 2.0f - 1.0f;
             const float d = std::sqrt(u * u + v * v);
-            const float t = std::clamp((d - 0.55f) / 0.45f, 0.0f, 1.0f);
+            const float t = std::clamp((d - 0.7f) / 0.3f, 0.0f, 1.0f);
             const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
             rgba[(static_cast<std::size_t>(y) * TEXTURE_SIZE + x) * 4 + 3] =
                 static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
@@ -49,6 +49,8 @@ void FloorShade::_build() {
     _material->unshaded = true;
     _material->blend = Material::Blend::ALPHA;
     _material->depth_write = false;
+    // Dark at every distance: fog would turn a far pool into the fog's own colour.
+    _material->receives_fog = false;
     _material->albedo_texture = pool_texture();
     _material->albedo_color = {0.0f, 0.0f, 0.0f,
                                _high_contrast ? HIGH_CONTRAST_DARKNESS : DARKNESS};
@@ -61,7 +63,8 @@ std::unique_ptr<MeshInstance3D> FloorShade::make(float radius) {
     shade->material_override = _material;
     shade->cast_shadow = false;
     shade->set_position({0.0f, LIFT, 0.0f});
-    shade->set_basis(glm::mat3(radius));
+    shade->set_basis(glm::mat3(glm::vec3(radius, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                               glm::vec3(0.0f, 0.0f, radius * ALONG)));
     return shade;
 }
 

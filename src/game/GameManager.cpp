@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/InputEvent.h"
+#include "engine/render/Material.h"
 #include "engine/ui/CanvasLayer.h"
 #include "engine/ui/CanvasMaterial.h"
 #include "engine/ui/ColorRect.h"
@@ -22,6 +23,7 @@
 #include "game/ShieldProjectile.h"
 #include "game/StartupSequence.h"
 #include "game/TrackGenerator.h"
+#include "game/TrackPrograms.h"
 #include "game/WorldLook.h"
 #include "game/ui/BlindOverlay.h"
 #include "game/ui/GameOverScreen.h"
@@ -511,6 +513,12 @@ std::optional<std::string> GameManager::_build_ui() {
 
 void GameManager::apply_high_contrast() {
     const bool high = global().high_contrast;
+    // A quieter grid under brighter objects.
+    if (const auto& floor = track_generator.look().floor_mat) {
+        const float grid = high ? HIGH_CONTRAST_GRID : GRID;
+        floor->set_shader_color("line_color", track_programs::FLOOR_LINE_COLOR * grid);
+        floor->set_shader_color("edge_color", track_programs::FLOOR_EDGE_COLOR * grid);
+    }
     FloorShade::set_high_contrast(high);
     Obstacle::set_high_contrast(high);
     BoosterPad::set_high_contrast(high);

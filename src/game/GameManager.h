@@ -132,6 +132,10 @@ public:
     // Gives the track's objects and floor the look of the high-contrast setting, or
     // takes it back, at once.
     void apply_high_contrast();
+    // The floor grid's light, as a share of its colours, without and with the
+    // high-contrast setting: dim enough that obstacles stand out from it.
+    static constexpr float GRID = 1.0f;
+    static constexpr float HIGH_CONTRAST_GRID = 0.4f;
 
     // The run's score, the whole score last shown (-1 forces a refresh) and its coins.
     double _score = 0.0;

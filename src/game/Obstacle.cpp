@@ -112,13 +112,13 @@ void Obstacle::_build_class_resources() {
     asteroid->emission_texture = _rock_tex;
     _mats[ASTEROID] = asteroid;
     // Lighter than a deep purple and a deep red, whose light is too dim against the grid.
-    _mats[CRYSTAL] = lit({1.0f, 0.5f, 1.0f}, 0.15f, 0.4f, {1.0f, 0.45f, 1.0f}, 2.6f);
+    _mats[CRYSTAL] = lit({1.0f, 0.6f, 1.0f}, 0.15f, 0.4f, {1.0f, 0.55f, 1.0f}, 6.0f);
     auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 3.0f);
     beam->unshaded = true;
     _mats[BEAM] = beam;
-    _mats[SLIDER] = lit({1.0f, 0.62f, 0.25f}, 0.4f, 0.0f, {1.0f, 0.55f, 0.2f}, 2.2f);
-    _mats[CRUSHER] = lit({1.0f, 0.35f, 0.35f}, 0.35f, 0.0f, {1.0f, 0.35f, 0.3f}, 2.2f);
-    _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 0.8f);
+    _mats[SLIDER] = lit({1.0f, 0.7f, 0.35f}, 0.4f, 0.0f, {1.0f, 0.62f, 0.3f}, 5.0f);
+    _mats[CRUSHER] = lit({1.0f, 0.55f, 0.5f}, 0.35f, 0.0f, {1.0f, 0.5f, 0.45f}, 8.0f);
+    _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 2.0f);
     for (auto& [type, material] : _mats)
         _glow_energy[type] = material->emission_energy;
     set_high_contrast(_high_contrast);

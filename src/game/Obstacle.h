@@ -83,7 +83,7 @@ public:
     // The high-contrast setting: brighter glows on every obstacle, at once.
     static void set_high_contrast(bool high);
     static constexpr float SHADE_RADIUS = 1.5f;
-    static constexpr float HIGH_CONTRAST_GLOW = 1.6f;
+    static constexpr float HIGH_CONTRAST_GLOW = 2.6f;
     static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
 
 protected:

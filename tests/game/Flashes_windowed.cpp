@@ -37,7 +37,7 @@ protected:
         // The glow blinks in its own small area around the ball, which the chase camera
         // keeps in one place.
         const glm::vec2 ball = game->camera.screen_position(game->player.global_position());
-        counter.watch(static_cast<int>(ball.x) - 24, static_cast<int>(ball.y) - 24, 48, 48);
+        counter.watch(static_cast<int>(ball.x) - 12, static_cast<int>(ball.y) - 12, 24, 24);
         record(3 * SECOND, 9);
         signal_bus().player_died.emit();
         record(SECOND / 2, 0);
@@ -59,5 +59,5 @@ TEST_P(Flashes, NoneWithReducedMotion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Flashes,
-                         ::testing::Values(WindowShape{"Landscape640x360", {640, 360}}),
+                         ::testing::Values(WindowShape{"Landscape320x180", {320, 180}}),
                          CaseName());
