@@ -165,7 +165,7 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     downsample(scene, *_half, environment.glow_hdr_threshold, environment.glow_bloom);
     // The half-size image already holds only glow: pass it all on.
     downsample(*_half, *_quarter, 0.0f, 0.0f);
-    _blur(*_half, *_half_scratch);
+    // The half level stays as it is: a tight halo under the soft quarter-size one.
     _blur(*_quarter, *_quarter_scratch);
     // Both levels in one, so the full-size pass reads glow once.
     _half->bind();
