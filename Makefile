@@ -36,8 +36,11 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The benchmarks that draw need a display: without one they run under Xvfb.
 bench: build
-	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+	@display=""; [ -n "$$DISPLAY" ] || display="xvfb-run -a -s '-screen 0 1280x1920x24'"; \
+	for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; \
+	eval $$display $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
 # The reference backend on loopback, with its data in $XDG_DATA_HOME/zarvel-server.
 server: build

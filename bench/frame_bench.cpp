@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,14 +40,6 @@ constexpr glm::ivec2 VIEW{1280, 720};
 
 // The median frame of each case, for the ratios at the end.
 std::map<std::string, double> medians_ms;
-
-// Processor time of the whole process (llvmpipe's threads with it), in seconds: the
-// work a frame costs, which a busy machine stretches less than the wall time.
-double process_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -80,7 +71,6 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     glFinish();
     std::vector<double> frames;
     frames.reserve(static_cast<std::size_t>(frames_measured));
-    const double cpu_start = process_cpu_seconds();
     for (auto _ : state) {
         for (int i = 0; i < frames_measured; ++i) {
             each_frame();
@@ -92,10 +82,8 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
         }
         state.SetIterationTime(median(frames));
     }
-    const double cpu_ms = (process_cpu_seconds() - cpu_start) * 1000.0 / frames_measured;
     const double frame_ms = median(frames) * 1000.0;
     medians_ms[name] = frame_ms;
-    state.counters["cpu_ms"] = cpu_ms;
     state.counters["median_ms"] = frame_ms;
     state.counters["fps"] = 1000.0 / frame_ms;
 

@@ -68,15 +68,23 @@ uniform bool u_adjust;
 uniform vec3 u_adjustment;  // brightness, contrast, saturation
 layout(location = 0) out vec4 frag_color;
 
-// Hable's filmic curve, scaled so that `white` maps to 1.
+// Hable's filmic curve (the composite divides it by its value at white).
+const float FILMIC_A = 0.22 * 4.0;
+const float FILMIC_B = 0.30 * 2.0;
+const float FILMIC_C = 0.10;
+const float FILMIC_D = 0.20;
+const float FILMIC_E = 0.01;
+const float FILMIC_F = 0.30;
 vec3 filmic_curve(vec3 x) {
-    const float A = 0.22 * 4.0;
-    const float B = 0.30 * 2.0;
-    const float C = 0.10;
-    const float D = 0.20;
-    const float E = 0.01;
-    const float F = 0.30;
-    return (x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F) - E / F;
+    return (x * (FILMIC_A * x + FILMIC_C * FILMIC_B) + FILMIC_D * FILMIC_E) /
+               (x * (FILMIC_A * x + FILMIC_B) + FILMIC_D * FILMIC_F) -
+           FILMIC_E / FILMIC_F;
+}
+// At one value (white): a third of the vector form's work, per pixel.
+float filmic_curve(float x) {
+    return (x * (FILMIC_A * x + FILMIC_C * FILMIC_B) + FILMIC_D * FILMIC_E) /
+               (x * (FILMIC_A * x + FILMIC_B) + FILMIC_D * FILMIC_F) -
+           FILMIC_E / FILMIC_F;
 }
 
 vec3 linear_to_srgb(vec3 color) {
@@ -92,7 +100,7 @@ void main() {
     if (u_glow_on) color += u_glow_intensity * texture(u_glow, v_uv).rgb;
     color *= u_exposure;
     if (u_filmic) {
-        color = filmic_curve(max(color, 0.0)) / filmic_curve(vec3(max(u_white, 1e-3)));
+        color = filmic_curve(max(color, 0.0)) / filmic_curve(max(u_white, 1e-3));
     }
     color = linear_to_srgb(color);
     if (u_adjust) {
@@ -165,7 +173,7 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     downsample(scene, *_half, environment.glow_hdr_threshold, environment.glow_bloom);
     // The half-size image already holds only glow: pass it all on.
     downsample(*_half, *_quarter, 0.0f, 0.0f);
-    _blur(*_half, *_half_scratch);
+    // The half level stays as it is: a tight halo under the soft quarter-size one.
     _blur(*_quarter, *_quarter_scratch);
     // Both levels in one, so the full-size pass reads glow once.
     _half->bind();
