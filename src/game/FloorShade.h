@@ -14,7 +14,7 @@ public:
     FloorShade() = delete;
 
     static constexpr float LIFT = 0.02f;  // above the floor's top, against z-fighting
-    static constexpr float DARKNESS = 0.8f;
+    static constexpr float DARKNESS = 0.9f;
     static constexpr float HIGH_CONTRAST_DARKNESS = 0.95f;
     // Seen from the chase camera the floor runs away from the eye: the pool reaches
     // further along the track than across it, so it frames the object on screen.

@@ -21,7 +21,7 @@ constexpr float TAU = glm::two_pi<float>();
 constexpr glm::vec4 WHITE(1.0f);
 constexpr glm::vec4 ASTEROID_TINT(0.55f, 0.5f, 0.65f, 1.0f);
 constexpr glm::vec3 ASTEROID_GLOW(0.75f, 0.7f, 0.9f);
-constexpr float ASTEROID_GLOW_ENERGY = 3.8f;
+constexpr float ASTEROID_GLOW_ENERGY = 2.6f;
 
 std::shared_ptr<Material> lit(glm::vec3 albedo, float roughness, float metallic, glm::vec3 emission,
                               float energy) {
@@ -111,14 +111,15 @@ void Obstacle::_build_class_resources() {
     asteroid->albedo_texture = _rock_tex;
     asteroid->emission_texture = _rock_tex;
     _mats[ASTEROID] = asteroid;
-    // Lighter than a deep purple and a deep red, whose light is too dim against the grid.
-    _mats[CRYSTAL] = lit({1.0f, 0.6f, 1.0f}, 0.15f, 0.4f, {1.0f, 0.55f, 1.0f}, 6.0f);
-    auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 3.0f);
+    // Pale colours lit to near white (deep purple and red give little light), glowing
+    // hardly above the bloom's threshold: a wide halo would smear the edge into the floor.
+    _mats[CRYSTAL] = lit({0.9f, 0.6f, 1.0f}, 0.15f, 0.4f, {0.85f, 0.5f, 1.0f}, 1.1f);
+    auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 1.0f);
     beam->unshaded = true;
     _mats[BEAM] = beam;
-    _mats[SLIDER] = lit({1.0f, 0.7f, 0.35f}, 0.4f, 0.0f, {1.0f, 0.62f, 0.3f}, 5.0f);
-    _mats[CRUSHER] = lit({1.0f, 0.55f, 0.5f}, 0.35f, 0.0f, {1.0f, 0.5f, 0.45f}, 8.0f);
-    _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 2.0f);
+    _mats[SLIDER] = lit({1.0f, 0.7f, 0.35f}, 0.4f, 0.0f, {1.0f, 0.62f, 0.3f}, 1.0f);
+    _mats[CRUSHER] = lit({1.0f, 0.45f, 0.4f}, 0.35f, 0.0f, {1.0f, 0.4f, 0.35f}, 1.0f);
+    _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 0.8f);
     for (auto& [type, material] : _mats)
         _glow_energy[type] = material->emission_energy;
     set_high_contrast(_high_contrast);

@@ -82,7 +82,7 @@ public:
     static void clear_class_caches();
     // The high-contrast setting: brighter glows on every obstacle, at once.
     static void set_high_contrast(bool high);
-    static constexpr float SHADE_RADIUS = 1.5f;
+    static constexpr float SHADE_RADIUS = 1.8f;
     static constexpr float HIGH_CONTRAST_GLOW = 2.6f;
     static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
 

@@ -219,9 +219,7 @@ TEST_P(TrackContrast, EveryObstacleAndThePadStandOutFromTheFloorInEverySkin) {
         game->apply_high_contrast();
         std::printf("[contrast] %-12s least over the skins %.2f, high contrast %.2f\n",
                     name.c_str(), least, raised);
-        // The game's own look reaches 1.4 to 1.8 for most objects under the bright sky,
-        // the floor's travelling glow and the bloom; the setting makes every one read.
-        EXPECT_GE(raised, 3.0) << name;
+        EXPECT_GE(least, 3.0) << name;
         EXPECT_GT(raised, least * 1.3) << name;
         game->resume_game();
         object->queue_free();
