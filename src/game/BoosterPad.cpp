@@ -63,11 +63,11 @@ void BoosterPad::_build_materials() {
     if (_base_mat) return;
     // A plate that glows blue under its arrows: a dark one vanished into the dark floor.
     _base_mat = std::make_shared<Material>();
-    _base_mat->albedo_color = {0.16f, 0.26f, 0.46f, 1.0f};
+    _base_mat->albedo_color = {0.25f, 0.4f, 0.65f, 1.0f};
     _base_mat->metallic = 0.4f;
     _base_mat->roughness = 0.4f;
     _base_mat->emission_enabled = true;
-    _base_mat->emission_color = {0.3f, 0.6f, 1.0f};
+    _base_mat->emission_color = {0.4f, 0.7f, 1.0f};
     _arrow_mat = std::make_shared<Material>();
     _arrow_mat->unshaded = true;
     _arrow_mat->albedo_color = {0.35f, 0.85f, 1.0f, 1.0f};
@@ -79,8 +79,9 @@ void BoosterPad::_build_materials() {
 void BoosterPad::set_high_contrast(bool high) {
     _high_contrast = high;
     if (!_base_mat) return;
-    _base_mat->emission_energy = high ? 2.4f : 1.6f;
-    _arrow_mat->emission_energy = high ? 4.5f : 3.0f;
+    // Plain, the arrows glow little: a halo would smear the pad's edge into the floor.
+    _base_mat->emission_energy = high ? 2.0f : 1.0f;
+    _arrow_mat->emission_energy = high ? 3.0f : 1.2f;
     // Unshaded arrows show their albedo: brighter toward white.
     _arrow_mat->albedo_color =
         high ? glm::vec4(0.7f, 0.95f, 1.0f, 1.0f) : glm::vec4(0.35f, 0.85f, 1.0f, 1.0f);

@@ -16,7 +16,7 @@ public:
     static constexpr const char* MODEL_PATH = "assets/models/Booster/Booster.glb";
     static constexpr glm::vec3 MODEL_SIZE{3.0f, 0.7f, 2.2f};
     static constexpr glm::vec3 TRIGGER_SIZE{2.4f, 1.4f, 3.2f};
-    static constexpr float SHADE_RADIUS = 1.7f;
+    static constexpr float SHADE_RADIUS = 2.0f;
 
     BoosterPad();
 

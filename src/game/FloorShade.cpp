@@ -22,7 +22,7 @@ std::shared_ptr<Texture> pool_texture() {
             const float u = (x + 0.5f) / TEXTURE_SIZE * 2.0f - 1.0f;
             const float v = (y + 0.5f) / TEXTURE_SIZE * 2.0f - 1.0f;
             const float d = std::sqrt(u * u + v * v);
-            const float t = std::clamp((d - 0.7f) / 0.3f, 0.0f, 1.0f);
+            const float t = std::clamp((d - 0.78f) / 0.22f, 0.0f, 1.0f);
             const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
             rgba[(static_cast<std::size_t>(y) * TEXTURE_SIZE + x) * 4 + 3] =
                 static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
@@ -63,9 +63,13 @@ std::unique_ptr<MeshInstance3D> FloorShade::make(float radius) {
     shade->material_override = _material;
     shade->cast_shadow = false;
     shade->set_position({0.0f, LIFT, 0.0f});
-    shade->set_basis(glm::mat3(glm::vec3(radius, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                               glm::vec3(0.0f, 0.0f, radius * ALONG)));
+    set_radius(*shade, radius);
     return shade;
+}
+
+void FloorShade::set_radius(MeshInstance3D& shade, float radius) {
+    shade.set_basis(glm::mat3(glm::vec3(radius, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                              glm::vec3(0.0f, 0.0f, radius * ALONG)));
 }
 
 void FloorShade::set_high_contrast(bool high) {

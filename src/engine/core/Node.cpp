@@ -29,6 +29,7 @@ Node& Node::add_child(std::unique_ptr<Node> child) {
     Node& ref = *child;
     ref._parent = this;
     _children.push_back(std::move(child));
+    ref._parent_changed();
     if (_tree) {
         ref._propagate_enter(*_tree);
         ref._propagate_ready();
@@ -44,6 +45,7 @@ std::unique_ptr<Node> Node::remove_child(Node& child) {
     std::unique_ptr<Node> owned = std::move(*it);
     _children.erase(it);
     owned->_parent = nullptr;
+    owned->_parent_changed();
     return owned;
 }
 

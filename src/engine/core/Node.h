@@ -88,6 +88,8 @@ protected:
     virtual void _physics_process(double /*delta*/) {}
     virtual void _process(double /*delta*/) {}
     virtual void _unhandled_input(InputEvent& /*event*/) {}
+    // The node was given a parent or taken from one; parent() already tells which.
+    virtual void _parent_changed() {}
 
 private:
     friend class SceneTree;

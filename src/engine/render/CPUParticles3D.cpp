@@ -24,6 +24,7 @@ CPUParticles3D::CPUParticles3D(std::string name)
 
 void CPUParticles3D::set_amount(int amount) {
     _particles.assign(static_cast<std::size_t>(std::max(amount, 1)), Particle{});
+    _live = 0;
     _time = 0.0;
 }
 
@@ -35,13 +36,9 @@ void CPUParticles3D::set_emitting(bool emitting) {
 void CPUParticles3D::restart() {
     for (Particle& particle : _particles)
         particle.alive = false;
+    _live = 0;
     _time = 0.0;
     _emitting = true;
-}
-
-int CPUParticles3D::live_count() const {
-    return static_cast<int>(std::count_if(_particles.begin(), _particles.end(),
-                                          [](const Particle& p) { return p.alive; }));
 }
 
 glm::vec3 CPUParticles3D::_random_direction() {
@@ -71,7 +68,9 @@ void CPUParticles3D::_spawn(Particle& particle, float age, const Transform3D& em
         particle.position = emitter.origin;
         particle.velocity = unscaled(emitter.basis) * heading * speed;
     }
+    const bool was_alive = particle.alive;
     particle.alive = age < lifetime;
+    _live += static_cast<int>(particle.alive) - static_cast<int>(was_alive);
     // A particle born part-way through the frame has already moved a little.
     particle.velocity += gravity * age;
     particle.position += particle.velocity * age;
@@ -79,13 +78,15 @@ void CPUParticles3D::_spawn(Particle& particle, float age, const Transform3D& em
 }
 
 void CPUParticles3D::advance(double delta) {
-    if (delta <= 0.0) return;
+    // Idle (nothing alive, nothing to be born): nothing to do.
+    if (delta <= 0.0 || (_live == 0 && !_emitting)) return;
     const float dt = static_cast<float>(delta);
     for (Particle& particle : _particles) {
         if (!particle.alive) continue;
         particle.age += dt;
         if (particle.age >= lifetime) {
             particle.alive = false;
+            --_live;
             continue;
         }
         particle.velocity += gravity * dt;

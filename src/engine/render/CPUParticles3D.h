@@ -63,7 +63,7 @@ public:
     std::shared_ptr<Material> material_override;
 
     const std::vector<Particle>& particles() const { return _particles; }
-    int live_count() const;
+    int live_count() const { return _live; }
     // Where to draw a live particle (world space).
     glm::mat4 particle_transform(const Particle& particle, const Transform3D& emitter) const;
 
@@ -80,6 +80,7 @@ private:
 
     std::vector<Particle> _particles;
     Random _random;
+    int _live = 0;  // particles alive in the pool
     bool _emitting = true;
     double _time = 0.0;  // since the cycle started
 };

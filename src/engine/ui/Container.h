@@ -14,11 +14,10 @@ protected:
     // Calls `visit(child)` for each visible child control, in order.
     template <typename Visit>
     void for_each_visible_child(Visit visit) const {
-        for (std::size_t i = 0; i < child_count(); ++i) {
-            auto* control = dynamic_cast<Control*>(child(i));
-            if (control && control->visible() && !control->is_queued_for_deletion()) {
-                visit(*control);
-            }
+        const std::vector<Control*>& controls = child_controls();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            Control& control = *controls[i];
+            if (control.visible() && !control.is_queued_for_deletion()) visit(control);
         }
     }
     // The largest minimum size among the visible children.

@@ -50,8 +50,11 @@ bool Control::is_visible_in_tree() const {
     return !layer || layer->visible();
 }
 
-Control* Control::parent_control() const {
-    return dynamic_cast<Control*>(parent());
+void Control::_parent_changed() {
+    if (_parent_control) std::erase(_parent_control->_child_controls, this);
+    _parent_control = dynamic_cast<Control*>(parent());
+    // Children are only ever appended, so this keeps their order.
+    if (_parent_control) _parent_control->_child_controls.push_back(this);
 }
 
 Control* Control::find_unique(std::string_view name) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/ui/Rect2.h"
@@ -99,7 +100,9 @@ public:
 
     // The parent when it is a control; a control under any other node is a root of
     // its own UI.
-    Control* parent_control() const;
+    Control* parent_control() const { return _parent_control; }
+    // Its children that are controls, in the order of its children.
+    const std::vector<Control*>& child_controls() const { return _child_controls; }
     // The descendant control marked unique_name with this name, or null.
     Control* find_unique(std::string_view name) const;
 
@@ -141,6 +144,7 @@ protected:
     virtual void _visibility_changed() {}
     // Its children are drawn, and heard by the pointer, only inside its rectangle.
     virtual bool _clips_contents() const { return false; }
+    void _parent_changed() override;
     // Places `child` at `rect` (in this control's coordinates), as its size flags say.
     static void fit_child_in_rect(Control& child, const Rect2& rect) {
         place_child(child, rect, child.size_flags_horizontal, child.size_flags_vertical);
@@ -167,6 +171,10 @@ private:
     Rect2 _rect_in(const Rect2& parent) const;
     Rect2 _root_rect() const;
 
+    // Both kept as children come and go: the layout and every theme look-up walk them
+    // each frame. A child control is only destroyed with its parent or after leaving it.
+    Control* _parent_control = nullptr;
+    std::vector<Control*> _child_controls;
     bool _visible = true;
     bool _hovered = false;
     bool _focused = false;

@@ -73,19 +73,34 @@ void Gui::layout() {
 
 void Gui::_layout(Node& node, const Rect2& parent_rect) {
     if (node.as_node3d()) return;
-    Rect2 rect = parent_rect;
+    if (auto* control = dynamic_cast<Control*>(&node)) {
+        _layout_control(*control, parent_rect);
+        return;
+    }
+    Rect2 rect = {{}, _tree.input().view_size()};
     if (const auto* layer = dynamic_cast<const CanvasLayer*>(&node)) {
         if (!layer->visible()) return;
         rect = {{}, layer->size()};
-    } else if (auto* control = dynamic_cast<Control*>(&node)) {
-        if (!control->visible()) return;
-        rect = control->_rect_in(parent_rect);
-        control->_sort_children(rect.size);
-    } else {
-        rect = {{}, _tree.input().view_size()};
     }
     for (std::size_t i = 0; i < node.child_count(); ++i)
         _layout(*node.child(i), rect);
+}
+
+void Gui::_layout_control(Control& control, const Rect2& parent_rect) {
+    if (!control.visible()) return;
+    const Rect2 rect = control._rect_in(parent_rect);
+    control._sort_children(rect.size);
+    // Its child controls come in the same order as its children: those need no cast.
+    const std::vector<Control*>& controls = control.child_controls();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < control.child_count(); ++i) {
+        Node& child = *control.child(i);
+        if (next < controls.size() && controls[next] == &child) {
+            _layout_control(*controls[next++], rect);
+        } else {
+            _layout(child, rect);
+        }
+    }
 }
 
 bool Gui::route(InputEvent& event) {

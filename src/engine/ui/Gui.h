@@ -40,6 +40,7 @@ public:
 
 private:
     void _layout(Node& node, const Rect2& parent_rect);
+    void _layout_control(Control& control, const Rect2& parent_rect);
     Control* _pick(Node& node, const glm::vec2& position) const;
     bool _deliver(Control* target, InputEvent& event);
     // The control if it is still in the tree, found without touching the key.

@@ -66,6 +66,47 @@ TEST_F(ParticlesFixture, SwitchedOffLiveParticlesFinishAndNoneAreBorn) {
     EXPECT_EQ(emitter.live_count(), 0);
 }
 
+TEST_F(ParticlesFixture, TheLiveCountAgreesWithThePoolThroughEveryChange) {
+    // Staggered births with a short life: slots are born again while, or just after,
+    // their last particle dies.
+    emitter.set_amount(26);
+    emitter.lifetime = 0.45f;
+    emitter.explosiveness = 0.35f;
+    const auto alive_in_pool = [&] {
+        int alive = 0;
+        for (const CPUParticles3D::Particle& particle : emitter.particles())
+            alive += particle.alive ? 1 : 0;
+        return alive;
+    };
+    const auto run_checked = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / FRAME)); ++i) {
+            tree.process_frame(FRAME);
+            ASSERT_EQ(emitter.live_count(), alive_in_pool());
+        }
+    };
+    run_checked(1.0);
+    EXPECT_GT(emitter.live_count(), 0);
+    // Switched off and on while they live: the new cycle is born into live slots.
+    emitter.set_emitting(false);
+    run_checked(3 * FRAME);
+    emitter.set_emitting(true);
+    run_checked(0.3);
+    emitter.set_emitting(false);
+    run_checked(0.6);
+    EXPECT_EQ(emitter.live_count(), 0);
+    run_checked(0.2);  // idle
+    emitter.set_emitting(true);
+    run_checked(0.2);
+    EXPECT_GT(emitter.live_count(), 0) << "switched on again after idling, it emits";
+    emitter.restart();
+    EXPECT_EQ(emitter.live_count(), 0);
+    run_checked(0.3);
+    emitter.set_amount(5);
+    EXPECT_EQ(emitter.live_count(), 0);
+    run_checked(0.5);
+    EXPECT_EQ(emitter.live_count(), alive_in_pool());
+}
+
 TEST_F(ParticlesFixture, ParticlesFlyWithTheirSpeedAndFallWithGravity) {
     emitter.set_amount(1);
     emitter.lifetime = 2.0f;

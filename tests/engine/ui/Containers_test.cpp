@@ -130,4 +130,42 @@ TEST_F(Layout, ALabelIsShapedOncePerChangeOfItsTextNotPerFrame) {
     EXPECT_EQ(label.get_combined_minimum_size().y, one_digit.y);
 }
 
+TEST_F(Layout, AControlMovedToAnotherStackIsPlacedThereAndTakesItsTheme) {
+    auto& left = sized<VBoxContainer>(root, "Left", {0, 0});
+    left.set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    left.separation = 0;
+    auto& right = sized<VBoxContainer>(root, "Right", {0, 0});
+    right.set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    right.offset_left = 400;
+    right.separation = 0;
+    auto themed = std::make_shared<Theme>();
+    themed->language = "fa";
+    right.theme = themed;
+    sized(left, "First", {10, 100});
+    // A plain node among the controls: neither placed nor in the way.
+    left.create_child<Node>("Plain").create_child<Control>("UnderPlain").custom_minimum_size = {10,
+                                                                                                30};
+    auto& moving = sized(left, "Moving", {10, 50});
+    auto& after = sized(left, "After", {10, 70});
+    sized(right, "Resident", {10, 20});
+    gui.layout();
+    EXPECT_EQ(after.get_global_rect().position.y, 150.0f) << "the plain node takes no room";
+    EXPECT_EQ(moving.theme_language(), "");
+
+    right.add_child(left.remove_child(moving));
+    gui.layout();
+    EXPECT_EQ(moving.parent_control(), &right);
+    EXPECT_EQ(moving.get_global_rect(), (Rect2{{400, 20}, {320, 50}}));
+    EXPECT_EQ(after.get_global_rect().position.y, 100.0f) << "the old stack closed the gap";
+    EXPECT_EQ(left.get_combined_minimum_size().y, 170.0f);
+    EXPECT_EQ(right.get_combined_minimum_size().y, 70.0f);
+    EXPECT_EQ(moving.theme_language(), "fa");
+
+    std::unique_ptr<Node> taken = right.remove_child(moving);
+    EXPECT_EQ(moving.parent_control(), nullptr);
+    EXPECT_EQ(moving.theme_language(), "") << "alone it has no parent's theme";
+    gui.layout();
+    EXPECT_EQ(right.get_combined_minimum_size().y, 20.0f);
+}
+
 }  // namespace
