@@ -63,9 +63,13 @@ std::unique_ptr<MeshInstance3D> FloorShade::make(float radius) {
     shade->material_override = _material;
     shade->cast_shadow = false;
     shade->set_position({0.0f, LIFT, 0.0f});
-    shade->set_basis(glm::mat3(glm::vec3(radius, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
-                               glm::vec3(0.0f, 0.0f, radius * ALONG)));
+    set_radius(*shade, radius);
     return shade;
+}
+
+void FloorShade::set_radius(MeshInstance3D& shade, float radius) {
+    shade.set_basis(glm::mat3(glm::vec3(radius, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                              glm::vec3(0.0f, 0.0f, radius * ALONG)));
 }
 
 void FloorShade::set_high_contrast(bool high) {

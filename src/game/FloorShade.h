@@ -23,6 +23,8 @@ public:
     // A pool `radius` wide across the track around the object's origin, which stands on
     // the floor.
     static std::unique_ptr<MeshInstance3D> make(float radius);
+    // Resizes a pool made by `make`, for a slot that shows objects of several sizes.
+    static void set_radius(MeshInstance3D& shade, float radius);
     // Darker with the high-contrast setting; applies to every pool at once.
     static void set_high_contrast(bool high);
     static void clear_class_caches();

@@ -21,7 +21,7 @@ constexpr float TAU = glm::two_pi<float>();
 constexpr glm::vec4 WHITE(1.0f);
 constexpr glm::vec4 ASTEROID_TINT(0.55f, 0.5f, 0.65f, 1.0f);
 constexpr glm::vec3 ASTEROID_GLOW(0.75f, 0.7f, 0.9f);
-constexpr float ASTEROID_GLOW_ENERGY = 2.6f;
+constexpr float ASTEROID_GLOW_ENERGY = 3.2f;
 
 std::shared_ptr<Material> lit(glm::vec3 albedo, float roughness, float metallic, glm::vec3 emission,
                               float energy) {
@@ -43,6 +43,8 @@ const std::array<const char*, Obstacle::TYPE_COUNT> Obstacle::MODEL_PATHS = {
 };
 const std::array<float, Obstacle::TYPE_COUNT> Obstacle::MODEL_TARGET_SIZE = {1.7f, 1.9f, 2.6f,
                                                                              1.5f, 1.9f, 1.8f};
+const std::array<float, Obstacle::TYPE_COUNT> Obstacle::SHADE_RADIUS = {1.8f, 1.8f, 1.8f,
+                                                                        1.8f, 2.1f, 1.8f};
 
 std::map<Obstacle::Type, std::shared_ptr<Material>> Obstacle::_mats;
 std::shared_ptr<Texture> Obstacle::_rock_tex;
@@ -92,7 +94,7 @@ void Obstacle::_enter_tree() {
         _add_part(SLIDER, CollisionShape::box({1.4f, 1.2f, 0.9f}), {0.0f, 0.6f, 0.0f});
         _add_part(CRUSHER, CollisionShape::box({1.9f, 1.0f, 1.0f}), {0.0f, CRUSHER_REST_Y, 0.0f});
         _add_part(GUARDBLOCK, CollisionShape::box({1.8f, 1.8f, 1.4f}), {0.0f, 0.9f, 0.0f});
-        add_child(FloorShade::make(SHADE_RADIUS));
+        _shade = &add_child(FloorShade::make(SHADE_RADIUS[ASTEROID]));
         _base_pos = position();
         deactivate();
     }
@@ -114,11 +116,11 @@ void Obstacle::_build_class_resources() {
     // Pale colours lit to near white (deep purple and red give little light), glowing
     // hardly above the bloom's threshold: a wide halo would smear the edge into the floor.
     _mats[CRYSTAL] = lit({0.9f, 0.6f, 1.0f}, 0.15f, 0.4f, {0.85f, 0.5f, 1.0f}, 1.1f);
-    auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 1.0f);
+    auto beam = lit({0.7f, 0.95f, 1.0f}, 1.0f, 0.0f, {0.3f, 0.9f, 1.0f}, 0.7f);
     beam->unshaded = true;
     _mats[BEAM] = beam;
     _mats[SLIDER] = lit({1.0f, 0.7f, 0.35f}, 0.4f, 0.0f, {1.0f, 0.62f, 0.3f}, 1.0f);
-    _mats[CRUSHER] = lit({1.0f, 0.45f, 0.4f}, 0.35f, 0.0f, {1.0f, 0.4f, 0.35f}, 1.0f);
+    _mats[CRUSHER] = lit({1.0f, 0.55f, 0.5f}, 0.35f, 0.0f, {1.0f, 0.5f, 0.45f}, 0.7f);
     _mats[GUARDBLOCK] = lit({0.85f, 0.65f, 0.2f}, 0.55f, 0.5f, {1.0f, 0.75f, 0.25f}, 0.8f);
     for (auto& [type, material] : _mats)
         _glow_energy[type] = material->emission_energy;
@@ -228,6 +230,7 @@ void Obstacle::activate(Type type, Random& rng) {
         visual->set_visible(true);
     }
     set_shape_enabled(_colls[type], true);
+    if (_shade) FloorShade::set_radius(*_shade, SHADE_RADIUS[type]);
     if (type == BEAM) {
         _spin_speed = rng.randf() < 0.5 ? BEAM_SPIN_SPEED : -BEAM_SPIN_SPEED;
         _turn = static_cast<float>(rng.randf()) * TAU;

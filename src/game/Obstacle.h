@@ -82,7 +82,8 @@ public:
     static void clear_class_caches();
     // The high-contrast setting: brighter glows on every obstacle, at once.
     static void set_high_contrast(bool high);
-    static constexpr float SHADE_RADIUS = 1.8f;
+    // The pool of shade under each type: the crusher is the widest.
+    static const std::array<float, TYPE_COUNT> SHADE_RADIUS;
     static constexpr float HIGH_CONTRAST_GLOW = 2.6f;
     static bool has_class_resources() { return !_mats.empty() || _rock_tex != nullptr; }
 
@@ -121,5 +122,6 @@ private:
     std::array<MeshInstance3D*, TYPE_COUNT> _meshes{};
     Node3D* _model_visual = nullptr;
     int _model_visual_type = -1;
+    MeshInstance3D* _shade = nullptr;
     TweenHandle _spawn_tween;
 };

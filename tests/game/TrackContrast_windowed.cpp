@@ -1,11 +1,13 @@
 // How well obstacles and booster pads stand out from the floor around them, measured on
 // the frames the game draws: the WCAG contrast ratio of the mean relative luminance of
 // the object's pixels against the floor's pixels beside and in front of it, for every
-// obstacle type and the pad, the least with each ball skin worn and over frames (the
-// floor's light moves), and again with the high-contrast setting.
+// obstacle type and the pad at three distances ahead of the ball, the least with each
+// ball skin worn and over frames (the floor's light moves), and again with the
+// high-contrast setting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -181,11 +183,16 @@ protected:
 
 }  // namespace
 
+// Where a player reads an object: at the middle distance (the screenshots' one), about to
+// reach the ball, and far ahead in the fog.
+constexpr std::array<float, 3> DISTANCES = {8.0f, 5.0f, 16.0f};
+
 TEST_P(TrackContrast, EveryObstacleAndThePadStandOutFromTheFloorInEverySkin) {
     Random rng(5);
-    const Transform3D place = ahead(8.0f);
+    std::array<Transform3D, DISTANCES.size()> places;
+    for (std::size_t d = 0; d < DISTANCES.size(); ++d)
+        places[d] = ahead(DISTANCES[d]);
     Node3D& stand = runtime->root().create_child<Node3D>("Stand");
-    stand.set_global_transform(place);
     for (int kind = 0; kind <= Obstacle::TYPE_COUNT; ++kind) {
         const bool pad = kind == Obstacle::TYPE_COUNT;
         Node3D* object = nullptr;
@@ -201,23 +208,36 @@ TEST_P(TrackContrast, EveryObstacleAndThePadStandOutFromTheFloorInEverySkin) {
         runtime->tree().tweens().step(1.0, false);  // the spawn's growth, done
         game->pause_game();
         game->pause_menu->hide();
-        const Masks masks = masks_of(*object);
+        std::array<Masks, DISTANCES.size()> masks;
+        for (std::size_t d = 0; d < DISTANCES.size(); ++d) {
+            stand.set_global_transform(places[d]);
+            masks[d] = masks_of(*object);
+        }
         const std::string name = pad ? "pad" : "obstacle_" + std::to_string(kind);
+        // Each skin at one of the distances in turn, so every distance sees four skins
+        // and the floor's light at as many moments.
         double least = 1e9;
-        for (const Skin& skin : SkinManager::SKINS) {
+        for (std::size_t i = 0; i < SkinManager::SKINS.size(); ++i) {
+            const Skin& skin = SkinManager::SKINS[i];
+            const std::size_t d = i % DISTANCES.size();
+            stand.set_global_transform(places[d]);
             skin_manager().select(std::string(skin.id));
-            least =
-                std::min(least, ratio(*object, masks, skin.id == "neon" ? "contrast_" + name : ""));
+            least = std::min(least,
+                             ratio(*object, masks[d], skin.id == "neon" ? "contrast_" + name : ""));
         }
         global().high_contrast = true;
         game->apply_high_contrast();
-        // The floor's light moves with time: the least of a few frames, as for the skins.
-        double raised = ratio(*object, masks, "contrast_high_" + name);
-        for (int i = 0; i < 3; ++i)
-            raised = std::min(raised, ratio(*object, masks, ""));
+        // The floor's light moves with time: the least of two frames at each distance.
+        double raised = 1e9;
+        for (std::size_t d = 0; d < DISTANCES.size(); ++d) {
+            stand.set_global_transform(places[d]);
+            raised =
+                std::min(raised, ratio(*object, masks[d], d == 0 ? "contrast_high_" + name : ""));
+            raised = std::min(raised, ratio(*object, masks[d], ""));
+        }
         global().high_contrast = false;
         game->apply_high_contrast();
-        std::printf("[contrast] %-12s least over the skins %.2f, high contrast %.2f\n",
+        std::printf("[contrast] %-12s least over skins and distances %.2f, high contrast %.2f\n",
                     name.c_str(), least, raised);
         EXPECT_GE(least, 3.0) << name;
         EXPECT_GT(raised, least * 1.3) << name;
