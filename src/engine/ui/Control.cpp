@@ -50,6 +50,13 @@ bool Control::is_visible_in_tree() const {
     return !layer || layer->visible();
 }
 
+Control::~Control() {
+    // The node destroys the children after this part of it: they have no parent control
+    // by then.
+    for (Control* child : _child_controls)
+        child->_parent_control = nullptr;
+}
+
 void Control::_parent_changed() {
     if (_parent_control) std::erase(_parent_control->_child_controls, this);
     _parent_control = dynamic_cast<Control*>(parent());

@@ -47,6 +47,7 @@ public:
     enum class FocusMode { NONE, CLICK };
 
     explicit Control(std::string name = "Control") : Node(std::move(name)) {}
+    ~Control() override;
 
     float anchor_left = 0.0f;
     float anchor_top = 0.0f;

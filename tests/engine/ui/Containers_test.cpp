@@ -168,4 +168,21 @@ TEST_F(Layout, AControlMovedToAnotherStackIsPlacedThereAndTakesItsTheme) {
     EXPECT_EQ(right.get_combined_minimum_size().y, 20.0f);
 }
 
+// Notes what it sees of its parent as it is destroyed.
+struct WatchingControl : Control {
+    const Control** seen;
+    explicit WatchingControl(const Control** seen) : Control("Watching"), seen(seen) {}
+    ~WatchingControl() override { *seen = parent_control(); }
+};
+
+TEST(ControlTeardown, AChildDestroyedWithItsParentSeesNoParentControl) {
+    const Control unseen("Unseen");
+    const Control* seen = &unseen;
+    {
+        Control parent("Parent");
+        parent.create_child<WatchingControl>(&seen);
+    }
+    EXPECT_EQ(seen, nullptr) << "the parent's control part is gone by then";
+}
+
 }  // namespace
