@@ -4,7 +4,8 @@
 // median of FRAMES frames (tick, render, swap, glFinish) and the median time of each
 // render pass. Needs a display:
 //     LP_NUM_THREADS=15 xvfb-run -a -s "-screen 0 1280x1920x24" build/bench/frame_bench
-// `--frames=N` sets the frames measured (300 by default).
+// `--frames=N` sets the frames measured (300 by default); `--shot=PREFIX` saves each
+// case's last frame as PREFIX<case>.png.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -21,6 +22,7 @@
 #include "engine/render/Camera3D.h"
 #include "engine/render/Environment.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
 #include "engine/render/Light3D.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshInstance3D.h"
@@ -33,6 +35,9 @@
 namespace {
 
 int frames_measured = 300;
+// When set, each case's last frame is saved as SHOT_PREFIX<case>.png, to compare the
+// picture of two builds (the frames are ticked on simulated time, so they repeat).
+std::string shot_prefix;
 constexpr int WARM_UP_FRAMES = 60;
 // Frames of the pass-by-pass timing, which stalls the pipeline after each pass.
 constexpr int TIMED_PASS_FRAMES = 40;
@@ -88,7 +93,7 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     state.counters["fps"] = 1000.0 / frame_ms;
 
     renderer->set_pass_timing(true);
-    std::vector<double> shadow, scene, glow, composite, overlay, present;
+    std::vector<double> shadow, scene, glow, composite, overlay;
     for (int i = 0; i < TIMED_PASS_FRAMES; ++i) {
         each_frame();
         runtime.run_iteration();
@@ -98,16 +103,22 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
         glow.push_back(passes.glow);
         composite.push_back(passes.composite);
         overlay.push_back(passes.overlay);
-        present.push_back(passes.present);
     }
     renderer->set_pass_timing(false);
+    if (!shot_prefix.empty()) {
+        std::string file = name;
+        std::replace(file.begin(), file.end(), '/', '_');
+        if (const auto image = renderer->capture()) image->save_png(shot_prefix + file + ".png");
+    }
     state.counters["shadow_ms"] = median(shadow);
     state.counters["scene_ms"] = median(scene);
     state.counters["glow_ms"] = median(glow);
     state.counters["tonemap_ms"] = median(composite);
     state.counters["ui_ms"] = median(overlay);
-    state.counters["present_ms"] = median(present);
-    state.counters["draw_calls"] = renderer->last_frame_stats().draw_calls;
+    const GLRenderer::FrameStats& stats = renderer->last_frame_stats();
+    state.counters["draw_calls"] = stats.draw_calls;
+    state.counters["shadow_draws"] = stats.shadow_draw_calls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(runtime.window()->adapter_name() +
                    " LP_NUM_THREADS=" + (threads ? threads : "unset"));
@@ -238,6 +249,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--frames=", 9) == 0) {
             frames_measured = std::max(1, std::atoi(argv[i] + 9));
+            continue;
+        }
+        if (std::strncmp(argv[i], "--shot=", 7) == 0) {
+            shot_prefix = argv[i] + 7;
             continue;
         }
         arguments.push_back(argv[i]);

@@ -111,7 +111,6 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
         glm::max(glm::ivec2(glm::round(glm::vec2(size) * _render_scale)), glm::ivec2(1));
     _scene->ensure(scene_size, _msaa_samples);
     if (_scene->samples() > 1) _resolved->ensure(scene_size, 1);
-    _output->ensure(size);
 
     _gather(tree.root(), true, fraction);
     const Environment& environment = _environment ? *_environment : _default_environment;
@@ -150,20 +149,36 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
         _sky->draw(_sky_inverse_view_projection, _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
     }
     lap(_stats.passes.scene);
-    if (_post->ready()) {
-        const bool glow = _post->gather_glow(*scene, environment);
-        lap(_stats.passes.glow);
-        _post->composite(*scene, environment, glow, *_output);
-        lap(_stats.passes.composite);
+    const bool glow = _post->ready() && _post->gather_glow(*scene, environment);
+    lap(_stats.passes.glow);
+    // Straight into the window: a copy of the frame is made only when captured.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    _frame_size = size;
+    _composite(scene, environment, glow);
+    lap(_stats.passes.composite);
+    _draw_overlay();
+    lap(_stats.passes.overlay);
+}
+
+void GLRenderer::_composite(const RenderTarget* scene, const Environment& environment, bool glow) {
+    if (!_post->ready()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
     }
-    _output->bind();
+    if (scene) {
+        _post->composite(*scene, environment, glow, _frame_size);
+    } else {
+        _post->composite_again();
+    }
+}
+
+void GLRenderer::_draw_overlay() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (_overlay) _overlay(_output->size());
-    lap(_stats.passes.overlay);
-    _output->blit_to_window(size);
-    lap(_stats.passes.present);
+    if (_overlay) _overlay(_frame_size);
 }
 
 bool GLRenderer::_prepare_sky(const Sky& sky) {
@@ -187,12 +202,14 @@ void GLRenderer::_draw_world() {
         return a.mesh < b.mesh;
     });
     _bound_program = nullptr;
-    for (const DrawItem& item : _opaque)
-        _draw(item);
+    for (const DrawItem& item : _opaque) {
+        if (_view_frustum.intersects(item.center, item.radius)) _draw(item);
+    }
     std::sort(_blended.begin(), _blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    for (const DrawItem& item : _blended)
-        _draw(item);
+    for (const DrawItem& item : _blended) {
+        if (_view_frustum.intersects(item.center, item.radius)) _draw(item);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -214,8 +231,13 @@ void GLRenderer::_draw_shadow_map() {
     _frame.shadow_spread = std::max(_shadow_light->shadow_blur, 0.0f) / _shadow_map->size();
     _frame.shadow_max_distance = max_distance;
     _shadow_map->begin(_frame.shadow_matrix);
+    // The map's box reaches toward the light beyond the view: casters are culled
+    // against it, not against the view.
+    const Frustum reach(_frame.shadow_matrix);
     for (const DrawItem& item : _opaque) {
-        if (item.casts_shadow) _shadow_map->draw(*item.mesh, item.surface, item.model);
+        if (!item.casts_shadow || !reach.intersects(item.center, item.radius)) continue;
+        _shadow_map->draw(*item.mesh, item.surface, item.model);
+        ++_stats.shadow_draw_calls;
     }
     _shadow_map->end();
 }
@@ -282,16 +304,28 @@ void GLRenderer::_add_particles(const CPUParticles3D& particles, float fraction)
 void GLRenderer::_add_surfaces(const GpuMesh& mesh, const Mesh& source, const glm::mat4& model,
                                const Material* override_material, const MeshInstance3D* instance,
                                bool casts_shadow, const glm::vec4& tint) {
+    const float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                  glm::length(glm::vec3(model[2]))});
     for (std::size_t surface = 0; surface < mesh.surfaces().size(); ++surface) {
-        if (mesh.surfaces()[surface].count == 0) continue;
+        const GpuMesh::Surface& bounds = mesh.surfaces()[surface];
+        if (bounds.count == 0) continue;
         const Material* material = override_material;
         if (!material && instance) material = instance->material_for_surface(surface);
         if (!material && surface < source.surfaces.size()) {
             material = source.surfaces[surface].material.get();
         }
         if (!material) material = &_default_material;
-        const DrawItem item{
-            &_program_for(*material), &mesh, surface, material, model, 0.0f, casts_shadow, tint};
+        const DrawItem item{&_program_for(*material),
+                            &mesh,
+                            surface,
+                            material,
+                            model,
+                            glm::vec3(model * glm::vec4(bounds.center, 1.0f)),
+                            bounds.radius * scale,
+                            0.0f,
+                            casts_shadow,
+                            tint};
         if (material->blend == Material::Blend::OPAQUE) {
             _opaque.push_back(item);
         } else {
@@ -315,6 +349,7 @@ void GLRenderer::_prepare_frame(const Environment& environment, float fraction, 
     _frame.view_projection = projection * view;
     _frame.camera_position = glm::vec3(glm::inverse(view)[3]);
     _sky_inverse_view_projection = glm::inverse(projection * glm::mat4(glm::mat3(view)));
+    _view_frustum = Frustum(_frame.view_projection);
     const glm::vec3 eye = _frame.camera_position;
     const glm::vec3 forward = -glm::normalize(_camera_transform.basis[2]);
     for (DrawItem& item : _blended)
@@ -372,6 +407,7 @@ void GLRenderer::_draw(const DrawItem& item) {
     program.set_model(item.model);
     item.mesh->draw(item.surface);
     ++_stats.draw_calls;
+    _stats.triangles += item.mesh->surfaces()[item.surface].count / 3;
 }
 
 void GLRenderer::_set_material(StandardProgram& program, const Material& material,
@@ -399,6 +435,15 @@ void GLRenderer::_set_material(StandardProgram& program, const Material& materia
 }
 
 std::optional<Image> GLRenderer::capture() {
-    if (_output->size().x <= 0) return std::nullopt;
-    return _output->read_pixels();
+    if (_frame_size.x <= 0) return std::nullopt;
+    // The last frame again, from the textures it was made of, into a frame of its own:
+    // the window's back buffer is undefined once swapped.
+    _output->ensure(_frame_size);
+    _output->bind();
+    glDisable(GL_SCISSOR_TEST);
+    _composite(nullptr, _default_environment, false);
+    _draw_overlay();
+    Image image = _output->read_pixels();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return image;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Transform3D.h"
 #include "engine/render/Environment.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -34,9 +35,9 @@ class Window;
 // The forward OpenGL renderer. Each frame it walks the tree for the first current
 // Camera3D, the first WorldEnvironment, the visible DirectionalLight3Ds (up to four),
 // the visible MeshInstance3Ds and CPUParticles3Ds, and draws the meshes between their last two tick
-// transforms into a linear HDR target: opaque surfaces, the sky, then blended surfaces
-// far to near. A post pass adds glow, tone maps and adjusts colour into the display
-// frame, which the overlay (UI) draws on, `capture` reads and the window shows.
+// transforms into a linear HDR target: opaque surfaces, blended surfaces far to near,
+// then the sky behind them. A post pass adds glow, tone maps and adjusts colour
+// straight into the window's frame, which the overlay (UI) draws on.
 // Meshes, textures and surface programs are made on first use and freed soon after
 // their resource dies.
 //
@@ -53,12 +54,13 @@ public:
     void render(SceneTree& tree, float fraction) override;
     // Pixels of the display frame (the window's drawable size).
     glm::ivec2 view_size() const override;
+    // The last frame's 3D view composited again, with the overlay drawn as it stands
+    // now, into a frame of its own (the window's is undefined once swapped).
     std::optional<Image> capture() override;
 
-    // Drawn into each frame after the 3D view, before the frame goes to the window (the
-    // UI layer), so captures hold it too. It is called with the frame's size in pixels,
-    // the frame's framebuffer bound, the viewport covering it, and depth test, blending
-    // and face culling off.
+    // Drawn into each frame after the 3D view (the UI layer), and into captures. It is called with
+    // the frame's size in pixels, the frame's framebuffer bound, the viewport covering it, and
+    // depth test, blending and face culling off.
     void set_overlay(std::function<void(glm::ivec2 size)> draw_overlay) {
         _overlay = std::move(draw_overlay);
     }
@@ -92,10 +94,11 @@ public:
         double glow = 0.0;
         double composite = 0.0;  // tone mapping and colour adjustment
         double overlay = 0.0;
-        double present = 0.0;  // the copy to the window
     };
     struct FrameStats {
         int draw_calls = 0;
+        int shadow_draw_calls = 0;
+        long triangles = 0;  // of the view's draws
         int lights = 0;
         PassTimes passes;
     };
@@ -111,6 +114,8 @@ private:
         std::size_t surface;
         const Material* material;
         glm::mat4 model;
+        glm::vec3 center;  // of the sphere around the surface, in the world
+        float radius;
         float depth;  // along the camera's view, for sorting blended surfaces
         bool casts_shadow;
         glm::vec4 tint;  // multiplies the albedo (particle colour)
@@ -128,6 +133,10 @@ private:
     bool _prepare_sky(const Sky& sky);
     void _draw_world();
     void _draw_shadow_map();
+    // The display frame from the scene into the bound framebuffer; without a scene, the
+    // last frame's once more.
+    void _composite(const RenderTarget* scene, const Environment& environment, bool glow);
+    void _draw_overlay();
     void _draw(const DrawItem& item);
     void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);
     void _apply_state(const Material& material);
@@ -144,7 +153,8 @@ private:
     std::unique_ptr<ShadowMap> _shadow_map;   // made when a light first casts shadows
     std::unique_ptr<RenderTarget> _scene;     // HDR, depth, maybe multisampled
     std::unique_ptr<RenderTarget> _resolved;  // HDR, when the scene is multisampled
-    std::unique_ptr<RenderTarget> _output;    // the display frame
+    std::unique_ptr<RenderTarget> _output;    // the display frame, when captured
+    glm::ivec2 _frame_size{0};                // of the last frame drawn
     std::unique_ptr<GpuTexture> _white;
     GpuCache<Mesh, GpuMesh> _meshes;
     GpuCache<Texture, GpuTexture> _textures;
@@ -160,6 +170,7 @@ private:
     const DirectionalLight3D* _shadow_light = nullptr;
     StandardProgram::Frame _frame;
     glm::mat4 _sky_inverse_view_projection{1.0f};
+    Frustum _view_frustum;
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _blended;
     // What the last draw left bound, so runs of one material skip its uniforms,

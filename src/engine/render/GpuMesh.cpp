@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/Mesh.h"
@@ -16,9 +17,26 @@ bool indices_valid(const Mesh::Surface& surface) {
                        [&](std::uint32_t index) { return index < vertex_count; });
 }
 
+void enclose(const Mesh::Surface& source, GpuMesh::Surface& surface) {
+    glm::vec3 low = source.vertices.front().position;
+    glm::vec3 high = low;
+    for (const Vertex& vertex : source.vertices) {
+        low = glm::min(low, vertex.position);
+        high = glm::max(high, vertex.position);
+    }
+    surface.center = (low + high) * 0.5f;
+    float radius_squared = 0.0f;
+    for (const Vertex& vertex : source.vertices) {
+        const glm::vec3 offset = vertex.position - surface.center;
+        radius_squared = std::max(radius_squared, glm::dot(offset, offset));
+    }
+    surface.radius = std::sqrt(radius_squared);
+}
+
 GpuMesh::Surface upload(const Mesh::Surface& source) {
     GpuMesh::Surface surface;
     if (source.vertices.empty() || !indices_valid(source)) return surface;
+    enclose(source, surface);
     glGenVertexArrays(1, &surface.vertex_array);
     glBindVertexArray(surface.vertex_array);
     glGenBuffers(1, &surface.vertex_buffer);

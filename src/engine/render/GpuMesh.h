@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 class Mesh;
@@ -14,6 +15,9 @@ public:
         std::uint32_t vertex_buffer = 0;
         std::uint32_t index_buffer = 0;  // 0: draw the vertices in order
         std::int32_t count = 0;          // 0: nothing to draw (empty or broken surface)
+        // The sphere around the surface's vertices, in the mesh's space.
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
     };
 
     explicit GpuMesh(const Mesh& mesh);

@@ -200,15 +200,11 @@ void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
 }
 
 void PostProcess::composite(const RenderTarget& scene, const Environment& environment, bool glow,
-                            const RenderTarget& output) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    output.bind();
+                            glm::ivec2 output_size) {
     _composite->use();
     const ShaderProgram& p = *_composite;
     glUniform1i(p.uniform_location("u_glow_on"), glow ? 1 : 0);
-    glUniform1i(p.uniform_location("u_scene_at_full_size"), scene.size() == output.size() ? 1 : 0);
+    glUniform1i(p.uniform_location("u_scene_at_full_size"), scene.size() == output_size ? 1 : 0);
     glUniform1f(p.uniform_location("u_glow_intensity"), environment.glow_intensity);
     glUniform1f(p.uniform_location("u_exposure"), environment.tonemap_exposure);
     glUniform1i(p.uniform_location("u_filmic"),
@@ -217,8 +213,18 @@ void PostProcess::composite(const RenderTarget& scene, const Environment& enviro
     glUniform1i(p.uniform_location("u_adjust"), environment.adjustment_enabled ? 1 : 0);
     glUniform3f(p.uniform_location("u_adjustment"), environment.adjustment_brightness,
                 environment.adjustment_contrast, environment.adjustment_saturation);
-    bind_texture(0, scene.texture());
-    bind_texture(1, glow ? _half->texture() : 0);
+    _scene_texture = scene.texture();
+    _glow_texture = glow ? _half->texture() : 0;
+    composite_again();
+}
+
+void PostProcess::composite_again() const {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    _composite->use();
+    bind_texture(0, _scene_texture);
+    bind_texture(1, _glow_texture);
     _triangle.draw();
     bind_texture(1, 0);
     bind_texture(0, 0);

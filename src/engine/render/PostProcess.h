@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -22,16 +24,15 @@ public:
     bool ready() const { return _composite != nullptr; }
     const std::string& error() const { return _error; }
 
-    // `scene` is single-sampled; `output` receives the display frame. The two steps
-    // one after the other, so a caller can time each.
-    void apply(const RenderTarget& scene, const Environment& environment,
-               const RenderTarget& output) {
-        composite(scene, environment, gather_glow(scene, environment), output);
-    }
-    // False when the environment has no glow (nothing is drawn).
+    // `scene` is single-sampled. Glow first (false when the environment has none and
+    // nothing is drawn), then the composite into the bound framebuffer of
+    // `output_size`, which may be the window's.
     bool gather_glow(const RenderTarget& scene, const Environment& environment);
     void composite(const RenderTarget& scene, const Environment& environment, bool glow,
-                   const RenderTarget& output);
+                   glm::ivec2 output_size);
+    // The last composite once more, into the bound framebuffer (of the same size), from
+    // the textures it read, which hold until the next frame is drawn.
+    void composite_again() const;
 
 private:
     void _blur(const RenderTarget& target, RenderTarget& scratch);
@@ -46,4 +47,7 @@ private:
     std::unique_ptr<RenderTarget> _half_scratch;
     std::unique_ptr<RenderTarget> _quarter;
     std::unique_ptr<RenderTarget> _quarter_scratch;
+    // What the last composite read.
+    std::uint32_t _scene_texture = 0;
+    std::uint32_t _glow_texture = 0;
 };

@@ -117,15 +117,6 @@ void RenderTarget::resolve_into(const RenderTarget& other) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::blit_to_window(glm::ivec2 window_size) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const GLenum filter = window_size == _size ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, window_size.x, window_size.y,
-                      GL_COLOR_BUFFER_BIT, filter);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 Image RenderTarget::read_pixels() const {
     Image image;
     image.width = _size.x;

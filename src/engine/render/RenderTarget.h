@@ -32,8 +32,6 @@ public:
     std::uint32_t texture() const { return _texture; }
     // Copies (and, when multisampled, resolves) the colour into `other`.
     void resolve_into(const RenderTarget& other) const;
-    // Copies the colour to the window's back buffer, scaled to `window_size`.
-    void blit_to_window(glm::ivec2 window_size) const;
     // The pixels, top row first, alpha 255 (single-sample RGBA8 targets only).
     Image read_pixels() const;
 

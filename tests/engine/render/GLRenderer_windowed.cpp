@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -95,6 +97,26 @@ struct RenderFixture : ::testing::Test {
         auto image = renderer->capture();
         EXPECT_TRUE(image.has_value());
         return image ? *image : Image{};
+    }
+
+    // What the window holds before the swap, top row first, alpha 255.
+    Image back_buffer() const {
+        Image image;
+        image.width = VIEW.x;
+        image.height = VIEW.y;
+        image.rgba.resize(static_cast<std::size_t>(VIEW.x) * VIEW.y * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, VIEW.x, VIEW.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        Image flipped = image;
+        const std::size_t row = static_cast<std::size_t>(VIEW.x) * 4;
+        for (int y = 0; y < VIEW.y; ++y) {
+            std::copy_n(image.rgba.begin() + (VIEW.y - 1 - y) * row, row,
+                        flipped.rgba.begin() + y * row);
+        }
+        for (std::size_t i = 3; i < flipped.rgba.size(); i += 4)
+            flipped.rgba[i] = 255;
+        return flipped;
     }
 
     glm::vec2 on_screen(const glm::vec3& world) const {
@@ -291,6 +313,75 @@ TEST_F(RenderFixture, TheOverlayIsDrawnOverTheViewAndCaptured) {
     expect_color(pixel_at(image, {5, VIEW.y - 5}), {1, 1, 0}, 1, "overlay");
     expect_color(pixel_at(image, {5, 5}), new_background, 1, "beside the overlay");
     EXPECT_NE(pixel_at(image, on_screen({0, 0, 1})).brightness(), 0) << "the view under it";
+}
+
+TEST_F(RenderFixture, ACaptureAfterTheSwapHoldsWhatTheWindowShowed) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->sky =
+        std::make_shared<Sky>("vec3 sky(vec3 d) { return vec3(0.2, 0.1, 0.5) + d * 0.3; }", 64);
+    environment->glow_enabled = true;
+    environment->tonemap_mode = Environment::ToneMapper::FILMIC;
+    environment->adjustment_enabled = true;
+    environment->adjustment_saturation = 1.3f;
+    auto glow = lit({0.2f, 0.6f, 0.9f});
+    glow->emission_enabled = true;
+    glow->emission_color = {1, 0.5f, 0.2f};
+    glow->emission_energy = 3.0f;
+    tree.root().create_child<MeshInstance3D>("Sphere").mesh = primitives::sphere({}, glow);
+    renderer->set_msaa_samples(4);
+    renderer->set_overlay([](glm::ivec2) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(10, 10, 30, 20);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    for (const float scale : {1.0f, 0.7f}) {
+        renderer->set_render_scale(scale);
+        renderer->render(tree, 1.0f);
+        const Image shown = back_buffer();
+        window->swap();
+        const auto captured = renderer->capture();
+        ASSERT_TRUE(captured.has_value());
+        // The window's and the capture's 8-bit stores may round a half apart.
+        int largest = 0;
+        for (std::size_t i = 0; i < shown.rgba.size(); ++i)
+            largest = std::max(largest, std::abs(captured->rgba[i] - shown.rgba[i]));
+        EXPECT_LE(largest, 1) << "render scale " << scale;
+        expect_color(pixel_at(*captured, {20, VIEW.y - 20}), {0, 1, 0}, 0, "the overlay");
+    }
+}
+
+TEST_F(RenderFixture, WhatLiesOutsideTheViewIsNotDrawnYetCastsItsShadow) {
+    build_stage();
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
+    light.shadow_enabled = true;
+    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
+    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
+    floor.set_position({0, -0.1f, 0});
+    const auto box = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
+    // Far above the top of the view, over the floor in it.
+    auto& high = tree.root().create_child<MeshInstance3D>("High");
+    high.mesh = box;
+    high.set_position({-1.5f, 12, 0});
+    // Beyond the view and the shadow's reach.
+    auto& far = tree.root().create_child<MeshInstance3D>("Far");
+    far.mesh = box;
+    far.set_position({400, 0, 0});
+    // A floor much larger than the view, centred behind the camera, still shows.
+    auto& wide = tree.root().create_child<MeshInstance3D>("Wide");
+    auto red = lit({1, 0, 0});
+    red->unshaded = true;
+    wide.mesh = primitives::box({.size = {200, 0.2f, 200}}, red);
+    wide.set_position({0, -3, 80});
+
+    const Image image = frame();
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 2) << "the floor and the wide floor";
+    EXPECT_EQ(renderer->last_frame_stats().shadow_draw_calls, 3) << "and the high box";
+    EXPECT_LT(pixel_at(image, on_screen({-1.5f, 0, 0})).brightness() + 200,
+              pixel_at(image, on_screen({1.5f, 0, 0})).brightness());
+    expect_color(pixel_at(image, on_screen({0, -3, -18})), {1, 0, 0}, 1, "the wide floor");
 }
 
 TEST_F(RenderFixture, TheShadersAlsoRunOnOpenGlEs) {
