@@ -3,6 +3,8 @@
 // run does (a run that ends anyway restarts outside the count). Reports the time per
 // tick and the heap allocations per tick after a warm-up (C++ and Bullet allocations
 // both counted, on the main thread). The run is recorded, as every run of the player's.
+// Every generator is seeded, so each run of the benchmark meets the same track and its
+// counts (callgrind's included) repeat.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +21,8 @@ namespace {
 
 class RunningGame {
 public:
+    static constexpr std::uint64_t SEED = 5;
+
     RunningGame() {
         _game._score = GameManager::ENDLESS_RAMP_SCORE;  // difficulty 1 from the start
     }
@@ -38,7 +42,7 @@ public:
 
 private:
     TempDataHome _data_home;
-    Runtime _runtime;
+    Runtime _runtime{RuntimeOptions{.seed = SEED}};
     GameManager& _game = _runtime.root().add_child(std::make_unique<GameManager>());
 };
 
