@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/Control.h"
 
 // Player input made up as SDL events and sent through the same path as the real
 // ones: SdlInput translates them and the scene tree routes them (UI first, then the
@@ -44,6 +45,13 @@ public:
         event.button.y = static_cast<Sint32>(at.y);
         _sdl.handle_event(event);
         _mouse = at;
+    }
+    // A press and release at the middle of a control (a layer of scale 1).
+    void click(const Control& control) {
+        const Rect2 rect = control.get_global_rect();
+        const glm::vec2 centre = rect.position + rect.size * 0.5f;
+        mouse_button(true, centre);
+        mouse_button(false, centre);
     }
     void mouse_move(glm::vec2 at, bool from_touch = false) {
         SDL_Event event{};

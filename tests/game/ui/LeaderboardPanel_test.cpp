@@ -81,10 +81,7 @@ struct Board : ::testing::Test {
         server_manager().user_id = 7;
     }
     void click(const Control& control) {
-        const Rect2 rect = control.get_global_rect();
-        const glm::vec2 at = rect.position + rect.size * 0.5f;
-        input.mouse_button(true, at);
-        input.mouse_button(false, at);
+        input.click(control);
         scene.run_frame();
     }
     // Frames until the board has loaded, with time for the network between them.

@@ -55,10 +55,7 @@ struct MenuFixture : ::testing::Test {
     }
     // A left click in the middle of `control`, then a frame for the new layout.
     void click(const Control& control) {
-        const Rect2 rect = control.get_global_rect();
-        const glm::vec2 at = rect.position + rect.size * 0.5f;
-        input.mouse_button(true, at);
-        input.mouse_button(false, at);
+        input.click(control);
         scene.run_frame();
     }
     // The rows of the open panel (rows being freed are gone after the frame).

@@ -57,12 +57,6 @@ struct ScreensInRun : ::testing::Test {
         game.start_endless();
         scene.run_ticks(5);
     }
-    void click(const Control& control) {
-        const Rect2 rect = control.get_global_rect();
-        const glm::vec2 centre = rect.position + rect.size * 0.5f;  // layer scale 1
-        input.mouse_button(true, centre);
-        input.mouse_button(false, centre);
-    }
     void end_the_run(int score) {
         game._score = score + 0.5;
         signal_bus().player_died.emit();
@@ -74,7 +68,7 @@ TEST_F(ScreensInRun, ThePauseButtonClicksThenPausesAndNeverReachesTheSteering) {
     scene.run_frame();                 // the layout places the button
     std::string heard_when_paused;
     auto spy = game.hud->pause_pressed.connect([&] { heard_when_paused = last_sound(); });
-    click(*game.hud->pause_button());
+    input.click(*game.hud->pause_button());
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
     EXPECT_TRUE(game.pause_menu->visible());
     EXPECT_EQ(heard_when_paused, "click");
@@ -87,7 +81,7 @@ TEST_F(ScreensInRun, WhilePausedTheDimLayerCoversThePauseButton) {
     scene.run_frame();
     int presses = 0;
     auto spy = game.hud->pause_pressed.connect([&] { ++presses; });
-    click(*game.hud->pause_button());
+    input.click(*game.hud->pause_button());
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(game_side.events, 0);
     EXPECT_EQ(game.state, GameManager::State::PAUSED);
@@ -112,7 +106,7 @@ TEST_F(ScreensInRun, ThePanelButtonsClickThenDoTheirWork) {
     auto& box = *game.pause_menu->get_node_as<Control>("Center/Panel/Box");
     auto& menu = *dynamic_cast<Button*>(box.child(3));
     EXPECT_EQ(menu.text(), "منوی اصلی");
-    click(menu);
+    input.click(menu);
     EXPECT_EQ(last_sound(), "click");
     EXPECT_EQ(game.state, GameManager::State::MENU);
     EXPECT_FALSE(scene.tree.paused());

@@ -39,10 +39,7 @@ struct Screens : ::testing::Test {
     SyntheticInput input{scene.tree, {720.0f, 1280.0f}};
 
     void click(const Control& control) {
-        const Rect2 rect = control.get_global_rect();
-        const glm::vec2 at = rect.position + rect.size * 0.5f;
-        input.mouse_button(true, at);
-        input.mouse_button(false, at);
+        input.click(control);
         scene.run_frame();
     }
     // A run of the player's to its end and on to its result panel.
