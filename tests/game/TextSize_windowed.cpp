@@ -27,30 +27,9 @@ struct TextSizeCase : NamedCase<TextSizeCase> {
     int step;
 };
 
-class TextSizes : public ::testing::TestWithParam<TextSizeCase> {
+class TextSizes : public ScreensWindowFor<TextSizeCase> {
 protected:
-    TempDir data_home;
-    ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
-    std::unique_ptr<Runtime> runtime;
-    GameManager* game = nullptr;
-
-    void SetUp() override {
-        RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-        options.window_options.size = GetParam().size;
-        options.window_options.resizable = false;
-        options.window_options.vsync = false;
-        std::string error;
-        runtime = Runtime::create(options, error);
-        ASSERT_TRUE(runtime) << error;
-        global().text_size = GetParam().step;
-        game = &runtime->root().add_child(std::make_unique<GameManager>(
-            GameManager::Options{.headless = false, .view = &runtime->renderer()}));
-    }
-    Image frames(int count) {
-        for (int i = 0; i < count; ++i)
-            runtime->run_iteration();
-        return runtime->renderer().capture().value_or(Image{});
-    }
+    void before_game() override { global().text_size = GetParam().step; }
     std::string shot(const char* screen) const {
         return std::string(screen) + "_text" + std::to_string(GetParam().step) + "_" +
                std::to_string(GetParam().size.x) + "x" + std::to_string(GetParam().size.y);

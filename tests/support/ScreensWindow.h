@@ -19,9 +19,11 @@ struct WindowShape : NamedCase<WindowShape> {
     glm::ivec2 size;
 };
 
-// The main scene in a real window of each shape, drawn by the GL and UI renderers as the
-// game draws it, on simulated time; the images go to build/test-output/.
-class ScreensWindow : public ::testing::TestWithParam<WindowShape> {
+// The main scene in a real window of each shape (a case with a `size`), drawn by the GL
+// and UI renderers as the game draws it, on simulated time; the images go to
+// build/test-output/.
+template <class Case>
+class ScreensWindowFor : public ::testing::TestWithParam<Case> {
 protected:
     TempDir data_home;
     ScopedEnv xdg_data_home{"XDG_DATA_HOME", data_home.path().string()};
@@ -30,15 +32,18 @@ protected:
 
     void SetUp() override {
         RuntimeOptions options{.window = true, .seed = HeadlessScene::SEED};
-        options.window_options.size = GetParam().size;
+        options.window_options.size = this->GetParam().size;
         options.window_options.resizable = false;
         options.window_options.vsync = false;
         std::string error;
         runtime = Runtime::create(options, error);
         ASSERT_TRUE(runtime) << error;
+        before_game();
         game = &runtime->root().add_child(std::make_unique<GameManager>(
             GameManager::Options{.headless = false, .view = &runtime->renderer()}));
     }
+    // What a case sets before the main scene is built, as a stored setting would be.
+    virtual void before_game() {}
     // Draws `count` frames and reads the last one back.
     Image frames(int count) {
         for (int i = 0; i < count; ++i)
@@ -47,7 +52,9 @@ protected:
     }
     // "screen_WIDTHxHEIGHT", the name its image is saved under.
     std::string shot(const char* screen) const {
-        return std::string(screen) + "_" + std::to_string(GetParam().size.x) + "x" +
-               std::to_string(GetParam().size.y);
+        const glm::ivec2 size = this->GetParam().size;
+        return std::string(screen) + "_" + std::to_string(size.x) + "x" + std::to_string(size.y);
     }
 };
+
+using ScreensWindow = ScreensWindowFor<WindowShape>;
