@@ -35,14 +35,7 @@ struct Seen {
 
 // Pixels where two frames differ noticeably.
 std::vector<bool> changed(const Image& before, const Image& after) {
-    std::vector<bool> mask(static_cast<std::size_t>(before.width) * before.height);
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c)
-            most = std::max(most, std::abs(before.rgba[i * 4 + c] - after.rgba[i * 4 + c]));
-        mask[i] = most > 12;
-    }
-    return mask;
+    return UiWindow::changed(before, after, 12);
 }
 
 glm::vec3 mean_colour(const Image& image, const std::vector<bool>& mask) {

@@ -35,14 +35,7 @@ namespace {
 using Mask = std::vector<bool>;
 
 Mask changed(const Image& before, const Image& after) {
-    Mask mask(static_cast<std::size_t>(before.width) * before.height);
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c)
-            most = std::max(most, std::abs(before.rgba[i * 4 + c] - after.rgba[i * 4 + c]));
-        mask[i] = most > 6;
-    }
-    return mask;
+    return UiWindow::changed(before, after, 6);
 }
 
 // The floor next to an object: floor pixels off the object within a quarter of the

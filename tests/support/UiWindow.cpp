@@ -1,5 +1,7 @@
 #include "support/UiWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/SceneTree.h"
@@ -39,6 +41,17 @@ Image UiWindow::draw() {
 glm::ivec4 UiWindow::pixel(const Image& image, int x, int y) {
     const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
     return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+std::vector<bool> UiWindow::changed(const Image& before, const Image& after, int threshold) {
+    std::vector<bool> mask(static_cast<std::size_t>(before.width) * before.height);
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(before.rgba[i * 4 + c] - after.rgba[i * 4 + c]));
+        mask[i] = most > threshold;
+    }
+    return mask;
 }
 
 std::string UiWindow::save(const Image& image, const std::string& name) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 
@@ -32,6 +33,9 @@ public:
 
     // The image's pixel, as 0..255 channels.
     static glm::ivec4 pixel(const Image& image, int x, int y);
+    // The pixels where two images of one size differ in some colour channel by more than
+    // `threshold` (0..255), row by row.
+    static std::vector<bool> changed(const Image& before, const Image& after, int threshold);
     // Writes the image to build/test-output/NAME.png and returns the path.
     static std::string save(const Image& image, const std::string& name);
 
