@@ -133,7 +133,6 @@ void bind_texture(int unit, std::uint32_t texture) {
 PostProcess::PostProcess(const FullScreenTriangle& triangle)
     : _triangle(triangle),
       _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
-      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
@@ -171,7 +170,6 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     // the outlines of small bright things (the items' signs) into one another.
     const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
     _half->ensure(half);
-    _half_scratch->ensure(half);
     _quarter->ensure(glm::max(half / 2, glm::ivec2(1)));
     _quarter_scratch->ensure(_quarter->size());
 
