@@ -93,16 +93,25 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     state.counters["fps"] = 1000.0 / frame_ms;
 
     renderer->set_pass_timing(true);
-    std::vector<double> shadow, scene, glow, composite, overlay;
+    std::vector<double> shadow, scene, glow, composite, overlay, timed_frames, outside;
     for (int i = 0; i < TIMED_PASS_FRAMES; ++i) {
         each_frame();
+        const auto start = std::chrono::steady_clock::now();
         runtime.run_iteration();
+        glFinish();
+        const double frame =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         const GLRenderer::PassTimes& passes = renderer->last_frame_stats().passes;
         shadow.push_back(passes.shadow);
         scene.push_back(passes.scene);
         glow.push_back(passes.glow);
         composite.push_back(passes.composite);
         overlay.push_back(passes.overlay);
+        timed_frames.push_back(frame);
+        // The tick, the swap and what else the frame does beside its passes.
+        outside.push_back(frame - passes.shadow - passes.scene - passes.glow - passes.composite -
+                          passes.overlay);
     }
     renderer->set_pass_timing(false);
     if (!shot_prefix.empty()) {
@@ -115,6 +124,9 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     state.counters["glow_ms"] = median(glow);
     state.counters["tonemap_ms"] = median(composite);
     state.counters["ui_ms"] = median(overlay);
+    // The timed frames whole: the passes' medians do not add up to a frame's median.
+    state.counters["timed_frame_ms"] = median(timed_frames);
+    state.counters["outside_passes_ms"] = median(outside);
     const GLRenderer::FrameStats& stats = renderer->last_frame_stats();
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["shadow_draws"] = stats.shadow_draw_calls;

@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <iterator>
+#include <string>
+
 #include "engine/render/Environment.h"
 #include "engine/render/FullScreenTriangle.h"
 #include "engine/render/RenderTarget.h"
@@ -54,17 +57,15 @@ void main() {
 }
 )";
 
+// Built once per feature set, each feature a #define: llvmpipe runs both sides of a
+// branch on a uniform, so a feature left out must not be in the program at all.
 constexpr std::string_view COMPOSITE_SOURCE = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform sampler2D u_glow;
-uniform bool u_scene_at_full_size;  // one scene texel per pixel: read it as it stands
-uniform bool u_glow_on;
 uniform float u_glow_intensity;
 uniform float u_exposure;
-uniform bool u_filmic;
 uniform float u_white;
-uniform bool u_adjust;
 uniform vec3 u_adjustment;  // brightness, contrast, saturation
 layout(location = 0) out vec4 frag_color;
 
@@ -95,23 +96,32 @@ vec3 linear_to_srgb(vec3 color) {
 }
 
 void main() {
-    vec3 color = u_scene_at_full_size ? texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb
-                                      : texture(u_scene, v_uv).rgb;
-    if (u_glow_on) color += u_glow_intensity * texture(u_glow, v_uv).rgb;
+#ifdef SCENE_AT_FULL_SIZE  // one scene texel per pixel: read it as it stands
+    vec3 color = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+    vec3 color = texture(u_scene, v_uv).rgb;
+#endif
+#ifdef GLOW
+    color += u_glow_intensity * texture(u_glow, v_uv).rgb;
+#endif
     color *= u_exposure;
-    if (u_filmic) {
-        color = filmic_curve(max(color, 0.0)) / filmic_curve(max(u_white, 1e-3));
-    }
+#ifdef FILMIC
+    color = filmic_curve(max(color, 0.0)) / filmic_curve(max(u_white, 1e-3));
+#endif
     color = linear_to_srgb(color);
-    if (u_adjust) {
-        color *= u_adjustment.x;
-        color = mix(vec3(0.5), color, u_adjustment.y);
-        float luminance = dot(color, vec3(0.2126, 0.7152, 0.0722));
-        color = clamp(mix(vec3(luminance), color, u_adjustment.z), 0.0, 1.0);
-    }
+#ifdef ADJUST
+    color *= u_adjustment.x;
+    color = mix(vec3(0.5), color, u_adjustment.y);
+    float luminance = dot(color, vec3(0.2126, 0.7152, 0.0722));
+    color = clamp(mix(vec3(luminance), color, u_adjustment.z), 0.0, 1.0);
+#endif
     frag_color = vec4(color, 1.0);
 }
 )";
+
+// The #define of each composite feature, by its bit.
+constexpr std::string_view COMPOSITE_DEFINES[] = {"#define SCENE_AT_FULL_SIZE\n", "#define GLOW\n",
+                                                  "#define FILMIC\n", "#define ADJUST\n"};
 
 std::unique_ptr<ShaderProgram> build(std::string_view fragment, std::string& error) {
     return ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, fragment, error);
@@ -133,15 +143,25 @@ PostProcess::PostProcess(const FullScreenTriangle& triangle)
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
     _blur_program = build(BLUR_SOURCE, _error);
     _add = build(ADD_SOURCE, _error);
-    if (_downsample && _blur_program && _add) _composite = build(COMPOSITE_SOURCE, _error);
-    if (!_composite) return;
+    if (!_downsample || !_blur_program || !_add) return;
     for (const ShaderProgram* program : {_downsample.get(), _blur_program.get(), _add.get()}) {
         program->use();
         glUniform1i(program->uniform_location("u_source"), 0);
     }
-    _composite->use();
-    glUniform1i(_composite->uniform_location("u_scene"), 0);
-    glUniform1i(_composite->uniform_location("u_glow"), 1);
+    for (unsigned features = 0; features < COMPOSITE_VARIANTS; ++features) {
+        std::string source;
+        for (unsigned bit = 0; bit < std::size(COMPOSITE_DEFINES); ++bit) {
+            if (features & (1u << bit)) source.append(COMPOSITE_DEFINES[bit]);
+        }
+        source.append(COMPOSITE_SOURCE);
+        auto& program = _composites[features];
+        program = build(source, _error);
+        if (!program) return;
+        program->use();
+        glUniform1i(program->uniform_location("u_scene"), 0);
+        glUniform1i(program->uniform_location("u_glow"), 1);
+    }
+    _ready = true;
 }
 
 PostProcess::~PostProcess() = default;
@@ -201,16 +221,17 @@ void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
 
 void PostProcess::composite(const RenderTarget& scene, const Environment& environment, bool glow,
                             glm::ivec2 output_size) {
-    _composite->use();
+    unsigned features = 0;
+    if (scene.size() == output_size) features |= SCENE_AT_FULL_SIZE;
+    if (glow) features |= GLOW;
+    if (environment.tonemap_mode == Environment::ToneMapper::FILMIC) features |= FILMIC;
+    if (environment.adjustment_enabled) features |= ADJUST;
+    _composite = _composites[features].get();
     const ShaderProgram& p = *_composite;
-    glUniform1i(p.uniform_location("u_glow_on"), glow ? 1 : 0);
-    glUniform1i(p.uniform_location("u_scene_at_full_size"), scene.size() == output_size ? 1 : 0);
+    p.use();
     glUniform1f(p.uniform_location("u_glow_intensity"), environment.glow_intensity);
     glUniform1f(p.uniform_location("u_exposure"), environment.tonemap_exposure);
-    glUniform1i(p.uniform_location("u_filmic"),
-                environment.tonemap_mode == Environment::ToneMapper::FILMIC ? 1 : 0);
     glUniform1f(p.uniform_location("u_white"), environment.tonemap_white);
-    glUniform1i(p.uniform_location("u_adjust"), environment.adjustment_enabled ? 1 : 0);
     glUniform3f(p.uniform_location("u_adjustment"), environment.adjustment_brightness,
                 environment.adjustment_contrast, environment.adjustment_saturation);
     _scene_texture = scene.texture();
@@ -222,6 +243,7 @@ void PostProcess::composite_again() const {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    if (!_composite) return;
     _composite->use();
     bind_texture(0, _scene_texture);
     bind_texture(1, _glow_texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -21,7 +22,7 @@ public:
     PostProcess(const PostProcess&) = delete;
     PostProcess& operator=(const PostProcess&) = delete;
 
-    bool ready() const { return _composite != nullptr; }
+    bool ready() const { return _ready; }
     const std::string& error() const { return _error; }
 
     // `scene` is single-sampled. Glow first (false when the environment has none and
@@ -35,6 +36,10 @@ public:
     void composite_again() const;
 
 private:
+    // What a composite program does, as bits of its index in `_composites`.
+    enum CompositeFeature : unsigned { SCENE_AT_FULL_SIZE = 1, GLOW = 2, FILMIC = 4, ADJUST = 8 };
+    static constexpr unsigned COMPOSITE_VARIANTS = 16;
+
     void _blur(const RenderTarget& target, RenderTarget& scratch);
 
     const FullScreenTriangle& _triangle;
@@ -42,12 +47,14 @@ private:
     std::unique_ptr<ShaderProgram> _downsample;
     std::unique_ptr<ShaderProgram> _blur_program;
     std::unique_ptr<ShaderProgram> _add;
-    std::unique_ptr<ShaderProgram> _composite;
+    std::array<std::unique_ptr<ShaderProgram>, COMPOSITE_VARIANTS> _composites;
+    bool _ready = false;
     std::unique_ptr<RenderTarget> _half;  // holds both levels once gathered
     std::unique_ptr<RenderTarget> _half_scratch;
     std::unique_ptr<RenderTarget> _quarter;
     std::unique_ptr<RenderTarget> _quarter_scratch;
-    // What the last composite read.
+    // What the last composite ran and read.
+    const ShaderProgram* _composite = nullptr;
     std::uint32_t _scene_texture = 0;
     std::uint32_t _glow_texture = 0;
 };

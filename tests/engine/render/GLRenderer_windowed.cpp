@@ -514,11 +514,21 @@ TEST_F(RenderFixture, GlowSpreadsBrightLightAroundIt) {
     auto& sphere = tree.root().create_child<MeshInstance3D>("Sphere");
     sphere.mesh = primitives::sphere({.radius = 0.3f, .height = 0.6f}, glow);
     const glm::vec2 beside = on_screen({0.55f, 0, 0});
-    EXPECT_EQ(pixel_at(frame(), beside).brightness(), 0);
-    environment->glow_enabled = true;
-    const Image image = frame();
-    ASSERT_TRUE(image.save_png(output_path("glow.png")));
-    EXPECT_GT(pixel_at(image, beside).brightness(), 30);
+    const glm::vec2 centre = on_screen({0, 0, 0});
+    // The scene is read texel by texel at full size and filtered when scaled, with or
+    // without glow: each pairing is a program of its own.
+    for (const float scale : {1.0f, 0.7f}) {
+        renderer->set_render_scale(scale);
+        environment->glow_enabled = false;
+        const Image plain = frame();
+        EXPECT_EQ(pixel_at(plain, beside).brightness(), 0) << "render scale " << scale;
+        expect_color(pixel_at(plain, centre), {1, 1, 1}, 1, "the sphere without glow");
+        environment->glow_enabled = true;
+        const Image image = frame();
+        if (scale == 1.0f) ASSERT_TRUE(image.save_png(output_path("glow.png")));
+        EXPECT_GT(pixel_at(image, beside).brightness(), 30) << "render scale " << scale;
+        expect_color(pixel_at(image, centre), {1, 1, 1}, 1, "the sphere with glow");
+    }
 }
 
 TEST_F(RenderFixture, FilmicToneMappingAndColourAdjustment) {
