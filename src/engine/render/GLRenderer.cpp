@@ -35,15 +35,22 @@ constexpr std::size_t RESERVED_DRAW_ITEMS = 1024;
 GLRenderer::GLRenderer(Window& window)
     : _window(window),
       _triangle(std::make_unique<FullScreenTriangle>()),
-      _standard(std::make_unique<StandardProgram>()),
+      _standard(std::make_unique<ProgramVariants>()),
       _post(std::make_unique<PostProcess>(*_triangle)),
       _sky(std::make_unique<SkyRenderer>(*_triangle)),
       _scene(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, true)),
       _resolved(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA16F, false)),
-      _output(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA8, false)),
-      _white(std::make_unique<GpuTexture>(255, 255, 255, 255)) {
-    if (!_standard->ready()) {
-        _error = "cannot build the renderer's lit program (" + _standard->error() + ")";
+      _output(std::make_unique<RenderTarget>(RenderTarget::Format::RGBA8, false)) {
+    // The variant with the most code, so that a driver that cannot run the lit
+    // program says so at once.
+    const StandardProgram& lit = _standard->get({.lights = StandardProgram::MAX_DIRECTIONAL_LIGHTS,
+                                                 .shadow_light = 0,
+                                                 .fog = StandardProgram::Fog::TINT,
+                                                 .albedo_texture = true,
+                                                 .emission_texture = true,
+                                                 .opaque = false});
+    if (!lit.ready()) {
+        _error = "cannot build the renderer's lit program (" + lit.error() + ")";
     } else if (!_post->ready()) {
         _error = "cannot build the renderer's post-process program (" + _post->error() + ")";
     } else if (!_sky->ready()) {
@@ -51,6 +58,7 @@ GLRenderer::GLRenderer(Window& window)
     }
     _opaque.reserve(RESERVED_DRAW_ITEMS);
     _blended.reserve(RESERVED_DRAW_ITEMS);
+    _warm.reserve(RESERVED_DRAW_ITEMS);
 }
 
 GLRenderer::~GLRenderer() {
@@ -62,6 +70,12 @@ GLRenderer::~GLRenderer() {
 
 glm::ivec2 GLRenderer::view_size() const {
     return _window.drawable_size();
+}
+
+std::size_t GLRenderer::program_variant_count() const {
+    std::size_t count = _standard->size();
+    _programs.for_each([&](const ProgramVariants& variants) { count += variants.size(); });
+    return count;
 }
 
 void GLRenderer::set_render_scale(float scale) {
@@ -87,6 +101,7 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     ++_frame.serial;
     _opaque.clear();
     _blended.clear();
+    _warm.clear();
     _meshes.collect();
     _textures.collect();
     _programs.collect();
@@ -188,6 +203,14 @@ bool GLRenderer::_prepare_sky(const Sky& sky) {
 }
 
 void GLRenderer::_draw_world() {
+    // Before any binding: an upload uses the active texture unit. The programs hang on
+    // the frame's lights and shadow, known only now.
+    for (DrawItem& item : _opaque)
+        item.program = _prepare(*item.material);
+    for (DrawItem& item : _blended)
+        item.program = _prepare(*item.material);
+    for (const Material* material : _warm)
+        _prepare(*material);
     // Set every frame: the overlay may leave any state behind.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -260,9 +283,15 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
                     color_space::srgb_to_linear(light->color) * light->energy;
             }
         } else if (auto* instance = dynamic_cast<MeshInstance3D*>(spatial)) {
-            if (visible) _add_instance(*instance, fraction);
+            if (visible) {
+                _add_instance(*instance, fraction);
+            } else if (instance->mesh) {
+                _add_warm(*instance->mesh, nullptr, instance);
+            }
         } else if (auto* particles = dynamic_cast<CPUParticles3D*>(spatial)) {
             if (visible) _add_particles(*particles, fraction);
+            if (particles->mesh)
+                _add_warm(*particles->mesh, particles->material_override.get(), nullptr);
         }
     } else if (auto* world = dynamic_cast<WorldEnvironment*>(&node)) {
         if (!_environment && world->environment) _environment = world->environment.get();
@@ -272,14 +301,42 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
     }
 }
 
-StandardProgram& GLRenderer::_program_for(const Material& material) {
-    if (!material.shader) return *_standard;
-    StandardProgram& program = _programs.get(material.shader);
-    if (program.ready()) return program;
-    if (_failure.empty()) {
-        _failure = "cannot build " + material.shader->name() + " (" + program.error() + ")";
+StandardProgram::Variant GLRenderer::_variant_for(const Material& material) const {
+    using Fog = StandardProgram::Fog;
+    const bool lit = !material.unshaded;
+    const bool fog = material.receives_fog && _frame.fog_density > 0.0f;
+    return {
+        .lights = static_cast<std::uint8_t>(lit ? _frame.light_count : 0),
+        .shadow_light = static_cast<std::int8_t>(lit ? _frame.shadow_light : -1),
+        .unshaded = material.unshaded,
+        .fog = !fog                                     ? Fog::NONE
+               : material.blend == Material::Blend::ADD ? Fog::FADE
+                                                        : Fog::TINT,
+        .albedo_texture = material.albedo_texture != nullptr,
+        .emission_texture = material.emission_enabled && material.emission_texture != nullptr,
+        .opaque = material.blend == Material::Blend::OPAQUE,
+    };
+}
+
+StandardProgram* GLRenderer::_prepare(const Material& material) {
+    if (material.albedo_texture) _textures.get(material.albedo_texture);
+    if (material.emission_enabled && material.emission_texture) {
+        _textures.get(material.emission_texture);
     }
-    return *_standard;
+    const StandardProgram::Variant variant = _variant_for(material);
+    if (material.shader) {
+        StandardProgram& program = _programs.get(material.shader).get(variant);
+        if (program.ready()) return &program;
+        if (_failure.empty()) {
+            _failure = "cannot build " + material.shader->name() + " (" + program.error() + ")";
+        }
+    }
+    StandardProgram& program = _standard->get(variant);
+    if (program.ready()) return &program;
+    if (_failure.empty()) {
+        _failure = "cannot build the renderer's lit program (" + program.error() + ")";
+    }
+    return nullptr;
 }
 
 void GLRenderer::_add_instance(const MeshInstance3D& instance, float fraction) {
@@ -310,13 +367,8 @@ void GLRenderer::_add_surfaces(const GpuMesh& mesh, const Mesh& source, const gl
     for (std::size_t surface = 0; surface < mesh.surfaces().size(); ++surface) {
         const GpuMesh::Surface& bounds = mesh.surfaces()[surface];
         if (bounds.count == 0) continue;
-        const Material* material = override_material;
-        if (!material && instance) material = instance->material_for_surface(surface);
-        if (!material && surface < source.surfaces.size()) {
-            material = source.surfaces[surface].material.get();
-        }
-        if (!material) material = &_default_material;
-        const DrawItem item{&_program_for(*material),
+        const Material* material = &_material_of(source, surface, override_material, instance);
+        const DrawItem item{nullptr,
                             &mesh,
                             surface,
                             material,
@@ -332,6 +384,26 @@ void GLRenderer::_add_surfaces(const GpuMesh& mesh, const Mesh& source, const gl
             _blended.push_back(item);
         }
     }
+}
+
+void GLRenderer::_add_warm(const Mesh& source, const Material* override_material,
+                           const MeshInstance3D* instance) {
+    for (std::size_t surface = 0; surface < source.surfaces.size(); ++surface) {
+        _warm.push_back(&_material_of(source, surface, override_material, instance));
+    }
+}
+
+const Material& GLRenderer::_material_of(const Mesh& source, std::size_t surface,
+                                         const Material* override_material,
+                                         const MeshInstance3D* instance) const {
+    if (override_material) return *override_material;
+    if (instance) {
+        if (const Material* material = instance->material_for_surface(surface)) return *material;
+    }
+    if (surface < source.surfaces.size() && source.surfaces[surface].material) {
+        return *source.surfaces[surface].material;
+    }
+    return _default_material;
 }
 
 void GLRenderer::_prepare_frame(const Environment& environment, float fraction, float time) {
@@ -387,12 +459,8 @@ void GLRenderer::_apply_state(const Material& material) {
     glDepthMask(material.depth_write ? GL_TRUE : GL_FALSE);
 }
 
-const GpuTexture& GLRenderer::_texture_or(const std::shared_ptr<Texture>& texture,
-                                          const GpuTexture& fallback) {
-    return texture ? _textures.get(texture) : fallback;
-}
-
 void GLRenderer::_draw(const DrawItem& item) {
+    if (!item.program) return;
     StandardProgram& program = *item.program;
     if (&program != _bound_program) {
         program.use(_frame);
@@ -422,16 +490,15 @@ void GLRenderer::_set_material(StandardProgram& program, const Material& materia
     }
     surface.metallic = material.metallic;
     surface.roughness = material.roughness;
-    surface.unshaded = material.unshaded;
-    surface.fog = material.receives_fog;
-    surface.additive = material.blend == Material::Blend::ADD;
-    surface.opaque = material.blend == Material::Blend::OPAQUE;
     program.set_surface(surface);
     if (material.shader) program.set_parameters(material.shader_parameters);
-    _texture_or(material.albedo_texture, *_white).bind(StandardProgram::ALBEDO_UNIT);
-    const GpuTexture& emission =
-        material.emission_enabled ? _texture_or(material.emission_texture, *_white) : *_white;
-    emission.bind(StandardProgram::EMISSION_UNIT);
+    // Only the variants with a texture sample one.
+    if (material.albedo_texture) {
+        _textures.get(material.albedo_texture).bind(StandardProgram::ALBEDO_UNIT);
+    }
+    if (material.emission_enabled && material.emission_texture) {
+        _textures.get(material.emission_texture).bind(StandardProgram::EMISSION_UNIT);
+    }
 }
 
 std::optional<Image> GLRenderer::capture() {

@@ -11,6 +11,7 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/GpuCache.h"
 #include "engine/render/Material.h"
+#include "engine/render/ProgramVariants.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StandardProgram.h"
 
@@ -86,6 +87,8 @@ public:
     std::size_t gpu_mesh_count() const { return _meshes.size(); }
     std::size_t gpu_texture_count() const { return _textures.size(); }
     std::size_t surface_program_count() const { return _programs.size(); }
+    // Compiled variants of the standard program, with and without surface shaders.
+    std::size_t program_variant_count() const;
 
     // Milliseconds of each pass of the last frame, when timed (all 0 otherwise).
     struct PassTimes {
@@ -109,7 +112,7 @@ public:
 
 private:
     struct DrawItem {
-        StandardProgram* program;
+        StandardProgram* program;  // chosen once the frame's lights are known; null: none built
         const GpuMesh* mesh;
         std::size_t surface;
         const Material* material;
@@ -127,7 +130,16 @@ private:
     void _add_surfaces(const GpuMesh& mesh, const Mesh& source, const glm::mat4& model,
                        const Material* override_material, const MeshInstance3D* instance,
                        bool casts_shadow, const glm::vec4& tint);
-    StandardProgram& _program_for(const Material& material);
+    void _add_warm(const Mesh& source, const Material* override_material,
+                   const MeshInstance3D* instance);
+    const Material& _material_of(const Mesh& source, std::size_t surface,
+                                 const Material* override_material,
+                                 const MeshInstance3D* instance) const;
+    StandardProgram::Variant _variant_for(const Material& material) const;
+    // Uploads the material's new textures and returns its program for this frame, built
+    // now when it is new: the plain standard one when the material's shader does not
+    // build, null when neither does.
+    StandardProgram* _prepare(const Material& material);
     void _prepare_frame(const Environment& environment, float fraction, float time);
     // Bakes the sky's cube map when it changed; false when its program does not build.
     bool _prepare_sky(const Sky& sky);
@@ -140,14 +152,12 @@ private:
     void _draw(const DrawItem& item);
     void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);
     void _apply_state(const Material& material);
-    const GpuTexture& _texture_or(const std::shared_ptr<Texture>& texture,
-                                  const GpuTexture& fallback);
 
     Window& _window;
     std::string _error;
     std::string _failure;  // the first of the scene's resources
     std::unique_ptr<FullScreenTriangle> _triangle;
-    std::unique_ptr<StandardProgram> _standard;
+    std::unique_ptr<ProgramVariants> _standard;
     std::unique_ptr<PostProcess> _post;
     std::unique_ptr<SkyRenderer> _sky;
     std::unique_ptr<ShadowMap> _shadow_map;   // made when a light first casts shadows
@@ -155,10 +165,9 @@ private:
     std::unique_ptr<RenderTarget> _resolved;  // HDR, when the scene is multisampled
     std::unique_ptr<RenderTarget> _output;    // the display frame, when captured
     glm::ivec2 _frame_size{0};                // of the last frame drawn
-    std::unique_ptr<GpuTexture> _white;
     GpuCache<Mesh, GpuMesh> _meshes;
     GpuCache<Texture, GpuTexture> _textures;
-    GpuCache<SurfaceShader, StandardProgram> _programs;
+    GpuCache<SurfaceShader, ProgramVariants> _programs;
     float _render_scale = 1.0f;
     int _msaa_samples = 1;
     std::function<void(glm::ivec2)> _overlay;
@@ -173,6 +182,9 @@ private:
     Frustum _view_frustum;
     std::vector<DrawItem> _opaque;
     std::vector<DrawItem> _blended;
+    // Of hidden meshes and of emitters, so that their programs are built before they
+    // show (a build takes tens of milliseconds).
+    std::vector<const Material*> _warm;
     // What the last draw left bound, so runs of one material skip its uniforms,
     // textures and blend, cull and depth state.
     StandardProgram* _bound_program = nullptr;

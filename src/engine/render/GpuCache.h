@@ -33,6 +33,11 @@ public:
 
     void clear() { _entries.clear(); }
     std::size_t size() const { return _entries.size(); }
+    template <typename Visit>
+    void for_each(Visit visit) const {
+        for (const auto& [id, entry] : _entries)
+            visit(*entry.gpu);
+    }
 
 private:
     struct Entry {

@@ -6,7 +6,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/SurfaceShader.h"
 
 namespace {
 
@@ -45,13 +44,11 @@ in vec2 v_uv;
 
 uniform vec3 u_camera_position;
 uniform vec3 u_ambient;
-uniform int u_light_count;
 uniform vec3 u_light_directions[MAX_LIGHTS];
 uniform vec3 u_light_colors[MAX_LIGHTS];
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform float u_time;
-uniform int u_shadow_light;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 uniform float u_shadow_spread;
@@ -62,10 +59,6 @@ uniform vec4 u_albedo;
 uniform vec3 u_emission;
 uniform float u_metallic;
 uniform float u_roughness;
-uniform bool u_unshaded;
-uniform bool u_fog;
-uniform bool u_additive;
-uniform bool u_opaque;  // covers its pixel whatever its alpha, so no sky shows through
 uniform sampler2D u_albedo_texture;
 uniform sampler2D u_emission_texture;
 
@@ -92,10 +85,6 @@ vec3 srgb_to_linear(vec3 color) {
     vec3 high = pow((max(color, 0.0) + 0.055) / 1.055, vec3(2.4));
     return mix(high, low, vec3(lessThanEqual(color, vec3(0.04045))));
 }
-)";
-
-constexpr std::string_view DEFAULT_SURFACE = R"(
-void surface(in SurfaceInput point, inout SurfaceData data) {}
 )";
 
 constexpr std::string_view FRAGMENT_MAIN = R"(
@@ -144,51 +133,85 @@ void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     SurfaceInput point = SurfaceInput(v_world_position, v_local_position, n, v_uv, u_time);
+#ifdef ALBEDO_TEXTURE
     vec4 albedo = u_albedo * texture(u_albedo_texture, v_uv);
-    SurfaceData data = SurfaceData(albedo.rgb, albedo.a, u_metallic, u_roughness,
-                                   u_emission * texture(u_emission_texture, v_uv).rgb);
+#else
+    vec4 albedo = u_albedo;
+#endif
+#ifdef EMISSION_TEXTURE
+    vec3 emission = u_emission * texture(u_emission_texture, v_uv).rgb;
+#else
+    vec3 emission = u_emission;
+#endif
+    SurfaceData data = SurfaceData(albedo.rgb, albedo.a, u_metallic, u_roughness, emission);
     surface(point, data);
-    vec3 color;
-    if (u_unshaded) {
-        color = data.albedo + data.emission;
-    } else {
-        vec3 v = normalize(u_camera_position - v_world_position);
-        float roughness = clamp(data.roughness, 0.04, 1.0);
-        float metallic = clamp(data.metallic, 0.0, 1.0);
-        vec3 diffuse = data.albedo * (1.0 - metallic);
-        vec3 f0 = mix(vec3(0.04), data.albedo, metallic);
-        color = u_ambient * (diffuse + f0) + data.emission;
-        for (int i = 0; i < MAX_LIGHTS; ++i) {
-            if (i >= u_light_count) break;
-            vec3 l = u_light_directions[i];
-            vec3 light = u_light_colors[i] * direct_light(n, v, l, diffuse, f0, roughness);
-            if (i == u_shadow_light) light *= shadow_factor(n, l);
-            color += light;
-        }
+#ifdef UNSHADED
+    vec3 color = data.albedo + data.emission;
+#else
+    vec3 v = normalize(u_camera_position - v_world_position);
+    float roughness = clamp(data.roughness, 0.04, 1.0);
+    float metallic = clamp(data.metallic, 0.0, 1.0);
+    vec3 diffuse = data.albedo * (1.0 - metallic);
+    vec3 f0 = mix(vec3(0.04), data.albedo, metallic);
+    vec3 color = u_ambient * (diffuse + f0) + data.emission;
+#if SHADOW_LIGHT >= 0
+    float shadow = shadow_factor(n, u_light_directions[SHADOW_LIGHT]);
+#endif
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 l = u_light_directions[i];
+        vec3 light = u_light_colors[i] * direct_light(n, v, l, diffuse, f0, roughness);
+#if SHADOW_LIGHT >= 0
+        if (i == SHADOW_LIGHT) light *= shadow;
+#endif
+        color += light;
     }
-    if (u_fog && u_fog_density > 0.0) {
-        float fog = 1.0 - exp(-u_fog_density * distance(u_camera_position, v_world_position));
-        color = u_additive ? color * (1.0 - fog) : mix(color, u_fog_color, fog);
-    }
-    frag_color = vec4(max(color, 0.0), u_opaque ? 1.0 : clamp(data.alpha, 0.0, 1.0));
+#endif
+#if FOG == FOG_TINT || FOG == FOG_FADE
+    float fog = 1.0 - exp(-u_fog_density * distance(u_camera_position, v_world_position));
+#if FOG == FOG_FADE
+    color *= 1.0 - fog;
+#else
+    color = mix(color, u_fog_color, fog);
+#endif
+#endif
+#ifdef OPAQUE
+    frag_color = vec4(max(color, 0.0), 1.0);
+#else
+    frag_color = vec4(max(color, 0.0), clamp(data.alpha, 0.0, 1.0));
+#endif
 }
 )";
 
-}  // namespace
-
-StandardProgram::StandardProgram() {
-    _build(DEFAULT_SURFACE);
+// The variant's switches, ahead of the code they select.
+std::string defines(const StandardProgram::Variant& variant) {
+    const bool lit = !variant.unshaded;
+    std::string out = "#define FOG_TINT 1\n#define FOG_FADE 2\n#define FOG ";
+    out += std::to_string(static_cast<int>(variant.fog));
+    out += "\n#define LIGHTS " + std::to_string(lit ? variant.lights : 0);
+    out += "\n#define SHADOW_LIGHT " + std::to_string(lit ? variant.shadow_light : -1) + "\n";
+    if (variant.unshaded) out += "#define UNSHADED\n";
+    if (variant.albedo_texture) out += "#define ALBEDO_TEXTURE\n";
+    if (variant.emission_texture) out += "#define EMISSION_TEXTURE\n";
+    if (variant.opaque) out += "#define OPAQUE\n";
+    return out;
 }
 
-StandardProgram::StandardProgram(const SurfaceShader& shader) {
-    _build(shader.code());
+}  // namespace
+
+const std::string_view StandardProgram::PLAIN_SURFACE = R"(
+void surface(in SurfaceInput point, inout SurfaceData data) {}
+)";
+
+StandardProgram::StandardProgram(std::string_view surface_code, const Variant& variant) {
+    _build(surface_code, variant);
 }
 
 StandardProgram::~StandardProgram() = default;
 
-void StandardProgram::_build(std::string_view surface_code) {
-    std::string fragment;
-    fragment.reserve(FRAGMENT_PRELUDE.size() + surface_code.size() + FRAGMENT_MAIN.size() + 16);
+void StandardProgram::_build(std::string_view surface_code, const Variant& variant) {
+    std::string fragment = defines(variant);
+    fragment.reserve(fragment.size() + FRAGMENT_PRELUDE.size() + surface_code.size() +
+                     FRAGMENT_MAIN.size() + 16);
     fragment.append(FRAGMENT_PRELUDE).append("#line 1\n").append(surface_code);
     fragment.append("\n").append(FRAGMENT_MAIN);
     _program = ShaderProgram::build(VERTEX_SOURCE, fragment, _error);
@@ -198,13 +221,11 @@ void StandardProgram::_build(std::string_view surface_code) {
         .view_projection = p.uniform_location("u_view_projection"),
         .camera_position = p.uniform_location("u_camera_position"),
         .ambient = p.uniform_location("u_ambient"),
-        .light_count = p.uniform_location("u_light_count"),
         .light_directions = p.uniform_location("u_light_directions"),
         .light_colors = p.uniform_location("u_light_colors"),
         .fog_color = p.uniform_location("u_fog_color"),
         .fog_density = p.uniform_location("u_fog_density"),
         .time = p.uniform_location("u_time"),
-        .shadow_light = p.uniform_location("u_shadow_light"),
         .shadow_matrix = p.uniform_location("u_shadow_matrix"),
         .shadow_bias = p.uniform_location("u_shadow_bias"),
         .shadow_spread = p.uniform_location("u_shadow_spread"),
@@ -216,10 +237,6 @@ void StandardProgram::_build(std::string_view surface_code) {
         .emission = p.uniform_location("u_emission"),
         .metallic = p.uniform_location("u_metallic"),
         .roughness = p.uniform_location("u_roughness"),
-        .unshaded = p.uniform_location("u_unshaded"),
-        .fog = p.uniform_location("u_fog"),
-        .additive = p.uniform_location("u_additive"),
-        .opaque = p.uniform_location("u_opaque"),
         .albedo_texture = p.uniform_location("u_albedo_texture"),
         .emission_texture = p.uniform_location("u_emission_texture"),
     };
@@ -236,14 +253,12 @@ void StandardProgram::use(const Frame& frame) {
     glUniformMatrix4fv(_at.view_projection, 1, GL_FALSE, glm::value_ptr(frame.view_projection));
     glUniform3fv(_at.camera_position, 1, glm::value_ptr(frame.camera_position));
     glUniform3fv(_at.ambient, 1, glm::value_ptr(frame.ambient));
-    glUniform1i(_at.light_count, frame.light_count);
     glUniform3fv(_at.light_directions, MAX_DIRECTIONAL_LIGHTS,
                  glm::value_ptr(frame.light_directions[0]));
     glUniform3fv(_at.light_colors, MAX_DIRECTIONAL_LIGHTS, glm::value_ptr(frame.light_colors[0]));
     glUniform3fv(_at.fog_color, 1, glm::value_ptr(frame.fog_color));
     glUniform1f(_at.fog_density, frame.fog_density);
     glUniform1f(_at.time, frame.time);
-    glUniform1i(_at.shadow_light, frame.shadow_light);
     glUniformMatrix4fv(_at.shadow_matrix, 1, GL_FALSE, glm::value_ptr(frame.shadow_matrix));
     glUniform1f(_at.shadow_bias, frame.shadow_bias);
     glUniform1f(_at.shadow_spread, frame.shadow_spread);
@@ -265,10 +280,6 @@ void StandardProgram::set_surface(const Surface& surface) const {
     glUniform3fv(_at.emission, 1, glm::value_ptr(surface.emission));
     glUniform1f(_at.metallic, surface.metallic);
     glUniform1f(_at.roughness, surface.roughness);
-    glUniform1i(_at.unshaded, surface.unshaded ? 1 : 0);
-    glUniform1i(_at.fog, surface.fog ? 1 : 0);
-    glUniform1i(_at.additive, surface.additive ? 1 : 0);
-    glUniform1i(_at.opaque, surface.opaque ? 1 : 0);
 }
 
 void StandardProgram::set_parameters(const std::vector<Material::ShaderParameter>& parameters) {

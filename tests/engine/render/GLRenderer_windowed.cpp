@@ -22,6 +22,7 @@
 #include "engine/render/SurfaceShader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorldEnvironment.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -458,10 +459,12 @@ TEST_F(RenderFixture, ASurfaceShaderThatDoesNotCompileDrawsAsTheStandardMaterial
     build_stage();
     auto material = lit({1, 1, 1});
     material->unshaded = true;
-    material->shader = std::make_shared<SurfaceShader>("this is not GLSL");
+    material->shader = std::make_shared<SurfaceShader>("this is not GLSL", "the broken shader");
     tree.root().create_child<MeshInstance3D>("Box").mesh = primitives::box({}, material);
     const Image image = frame();
     expect_color(pixel_at(image, on_screen({0, 0, 0.5f})), {1, 1, 1}, 1, "standard white");
+    EXPECT_EQ(renderer->failure().rfind("cannot build the broken shader (", 0), 0u)
+        << renderer->failure();
 }
 
 TEST_F(RenderFixture, TheSkyFillsTheBackgroundAlongEachViewDirection) {
@@ -641,4 +644,169 @@ TEST_F(RenderFixture, ViewOffsetsShiftThePointOfView) {
     // Projecting with the same offsets finds the box again.
     expect_color(pixel_at(shifted, on_screen({0, 0, 0})), {1, 1, 1}, 1, "where the camera says");
     EXPECT_LT(on_screen({0, 0, 0}).x, centre.x);
+}
+
+namespace {
+
+// The largest difference of any channel of any pixel.
+int largest_difference(const Image& a, const Image& b) {
+    if (a.rgba.size() != b.rgba.size()) return 255;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        largest = std::max(largest, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    }
+    return largest;
+}
+
+std::shared_ptr<Texture> white_texel() {
+    auto texture = std::make_shared<Texture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+    texture->mipmaps = false;
+    return texture;
+}
+
+struct TexturelessCase : NamedCase<TexturelessCase> {
+    bool unshaded;
+    Material::Blend blend;
+    bool fog;
+};
+
+class WithoutTextures : public RenderFixture,
+                        public ::testing::WithParamInterface<TexturelessCase> {};
+
+}  // namespace
+
+// Each material draws with a program built for what it uses: without textures, it
+// samples none, and must look as it does with white ones.
+TEST_P(WithoutTextures, AMaterialDrawsAsItDoesWithWhiteTextures) {
+    const TexturelessCase& c = GetParam();
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->fog_enabled = c.fog;
+    environment->fog_density = 0.12f;
+    environment->fog_light_color = {0.5f, 0.2f, 0.6f};
+    auto& key = tree.root().create_child<DirectionalLight3D>();
+    key.set_basis(basis::from_euler(-1.1f, 0.5f));
+    key.shadow_enabled = true;
+    auto& fill = tree.root().create_child<DirectionalLight3D>();
+    fill.set_basis(basis::from_euler(-0.4f, 2.6f));
+    fill.color = {1.0f, 0.6f, 0.4f};
+    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
+    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.7f, 0.7f, 0.7f}));
+    floor.set_position({0, -1.0f, 0});
+    auto material = lit({0.7f, 0.5f, 0.3f});
+    material->albedo_color.a = 0.6f;
+    material->emission_enabled = true;
+    material->emission_color = {0.3f, 0.1f, 0.0f};
+    material->metallic = 0.4f;
+    material->roughness = 0.45f;
+    material->unshaded = c.unshaded;
+    material->blend = c.blend;
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::sphere({}, material);
+    box.set_position({0, 0.3f, 0});
+
+    const Image plain = frame();
+    ASSERT_TRUE(plain.save_png(output_path(std::string("plain_") + GetParam().name + ".png")));
+    material->albedo_texture = white_texel();
+    material->emission_texture = white_texel();
+    const Image textured = frame();
+    ASSERT_TRUE(textured.save_png(output_path(std::string("textured_") + c.name + ".png")));
+    EXPECT_LE(largest_difference(plain, textured), 1);
+    const Pixel middle = pixel_at(plain, on_screen({0, 0.3f, 0}));
+    EXPECT_NE(middle.r, pixel_at(plain, on_screen({2.5f, -0.9f, 0})).r) << "the sphere shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, WithoutTextures,
+    ::testing::Values(TexturelessCase{"LitOpaqueInFog", false, Material::Blend::OPAQUE, true},
+                      TexturelessCase{"LitBlended", false, Material::Blend::ALPHA, false},
+                      TexturelessCase{"LitAdditiveInFog", false, Material::Blend::ADD, true},
+                      TexturelessCase{"UnshadedOpaque", true, Material::Blend::OPAQUE, false},
+                      TexturelessCase{"UnshadedAdditiveInFog", true, Material::Blend::ADD, true}),
+    CaseName());
+
+namespace {
+
+struct ShadowLightCase : NamedCase<ShadowLightCase> {
+    int casting;  // which of the red, green and blue lights casts the shadow
+};
+
+class ShadowOfOneLight : public RenderFixture,
+                         public ::testing::WithParamInterface<ShadowLightCase> {};
+
+}  // namespace
+
+TEST_P(ShadowOfOneLight, TakesOnlyThatLightsColourFromUnderTheBox) {
+    const int casting = GetParam().casting;
+    build_stage();
+    const glm::vec3 colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        auto& light = tree.root().create_child<DirectionalLight3D>();
+        light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
+        light.color = colors[i];
+        light.energy = 0.6f;
+        light.shadow_enabled = i == casting;
+        light.shadow_max_distance = 45.0f;
+    }
+    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
+    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
+    floor.set_position({0, -0.1f, 0});
+    auto& box = tree.root().create_child<MeshInstance3D>("Box");
+    box.mesh = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
+    box.set_position({-1.5f, 1.5f, 0});
+
+    const Image image = frame();
+    const Pixel under = pixel_at(image, on_screen({-1.5f, 0, 0}));
+    const Pixel open_floor = pixel_at(image, on_screen({1.5f, 0, 0}));
+    const int under_channels[] = {under.r, under.g, under.b};
+    const int open_channels[] = {open_floor.r, open_floor.g, open_floor.b};
+    for (int i = 0; i < 3; ++i) {
+        if (i == casting) {
+            EXPECT_LT(under_channels[i] + 60, open_channels[i]) << "channel " << i;
+        } else {
+            EXPECT_NEAR(under_channels[i], open_channels[i], 3) << "channel " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, ShadowOfOneLight,
+                         ::testing::Values(ShadowLightCase{"First", 0},
+                                           ShadowLightCase{"Second", 1},
+                                           ShadowLightCase{"Third", 2}),
+                         CaseName());
+
+TEST_F(RenderFixture, HiddenMeshesAndIdleEmittersHaveTheirProgramsBuiltBeforeTheyShow) {
+    build_stage();
+    tree.root().create_child<DirectionalLight3D>().shadow_enabled = true;
+    auto glowing = std::make_shared<Material>();
+    glowing->unshaded = true;
+    glowing->shader = std::make_shared<SurfaceShader>(
+        "void surface(in SurfaceInput point, inout SurfaceData data) { data.albedo = vec3(0.0); "
+        "data.emission = vec3(1.0, 0.0, 1.0); }");
+    auto& hidden = tree.root().create_child<MeshInstance3D>("Hidden");
+    hidden.mesh = primitives::box({.size = {1, 1, 1}}, glowing);
+    hidden.set_position({-1.5f, 0, 0});
+    hidden.set_visible(false);
+    auto& sparks = tree.root().create_child<CPUParticles3D>("Sparks");
+    sparks.set_amount(4);
+    sparks.one_shot = true;
+    sparks.explosiveness = 1.0f;
+    sparks.gravity = {0, 0, 0};
+    sparks.set_emitting(false);
+    auto spark = lit({1, 1, 0});
+    spark->albedo_texture = white_texel();
+    spark->blend = Material::Blend::ADD;
+    sparks.mesh = primitives::box({.size = {0.5f, 0.5f, 0.5f}}, spark);
+    sparks.set_position({1.5f, 0, 0});
+
+    frame();
+    const std::size_t built = renderer->program_variant_count();
+    hidden.set_visible(true);
+    sparks.set_emitting(true);
+    tree.process_frame(1.0 / 60.0);
+    const Image image = frame();
+    expect_color(pixel_at(image, on_screen({-1.5f, 0, 0.5f})), {1, 0, 1}, 1, "shown mesh");
+    EXPECT_GT(pixel_at(image, on_screen({1.5f, 0, 0})).r, 60) << "sparks";
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 1 + 4);
+    EXPECT_EQ(renderer->program_variant_count(), built);
 }
