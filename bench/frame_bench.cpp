@@ -2,7 +2,7 @@
 // profiles, beside a bare scene with the same look (lights, shadow, star sky, fog,
 // glow, grading, multisampling) and a handful of lit boxes. Each case reports the
 // median of FRAMES frames (tick, render, swap, glFinish) and the median time of each
-// render pass. Needs a display:
+// render pass, taken in frames of its own between them. Needs a display:
 //     LP_NUM_THREADS=15 xvfb-run -a -s "-screen 0 1280x1920x24" build/bench/frame_bench
 // `--frames=N` sets the frames measured (300 by default); `--shot=PREFIX` saves each
 // case's last frame as PREFIX<case>.png.
@@ -39,8 +39,10 @@ int frames_measured = 300;
 // picture of two builds (the frames are ticked on simulated time, so they repeat).
 std::string shot_prefix;
 constexpr int WARM_UP_FRAMES = 60;
-// Frames of the pass-by-pass timing, which stalls the pipeline after each pass.
-constexpr int TIMED_PASS_FRAMES = 40;
+// One frame in TIMED_EVERY, among the measured ones so that the passes describe the
+// same stretch of the run, is timed pass by pass (which stalls the pipeline after each
+// pass) and left out of the frame median.
+constexpr int TIMED_EVERY = 4;
 constexpr glm::ivec2 VIEW{1280, 720};
 
 // The median frame of each case, for the ratios at the end.
@@ -74,46 +76,41 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
         runtime.run_iteration();
     }
     glFinish();
-    std::vector<double> frames;
+    std::vector<double> frames, shadow, scene, glow, composite, overlay, timed_frames, outside;
     frames.reserve(static_cast<std::size_t>(frames_measured));
     for (auto _ : state) {
-        for (int i = 0; i < frames_measured; ++i) {
+        for (int i = 0; static_cast<int>(frames.size()) < frames_measured; ++i) {
+            const bool timed = i % TIMED_EVERY == 1;
+            renderer->set_pass_timing(timed);
             each_frame();
             const auto start = std::chrono::steady_clock::now();
             runtime.run_iteration();
             glFinish();  // the rasteriser's work, not just its queueing
-            frames.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            const double frame_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            if (!timed) {
+                frames.push_back(frame_ms);
+                continue;
+            }
+            const GLRenderer::PassTimes& passes = renderer->last_frame_stats().passes;
+            shadow.push_back(passes.shadow);
+            scene.push_back(passes.scene);
+            glow.push_back(passes.glow);
+            composite.push_back(passes.composite);
+            overlay.push_back(passes.overlay);
+            timed_frames.push_back(frame_ms);
+            // The tick, the swap and whatever else the frame does beside its passes.
+            outside.push_back(frame_ms - passes.shadow - passes.scene - passes.glow -
+                              passes.composite - passes.overlay);
         }
-        state.SetIterationTime(median(frames));
+        state.SetIterationTime(median(frames) / 1000.0);
     }
-    const double frame_ms = median(frames) * 1000.0;
+    renderer->set_pass_timing(false);
+    const double frame_ms = median(frames);
     medians_ms[name] = frame_ms;
     state.counters["median_ms"] = frame_ms;
     state.counters["fps"] = 1000.0 / frame_ms;
-
-    renderer->set_pass_timing(true);
-    std::vector<double> shadow, scene, glow, composite, overlay, timed_frames, outside;
-    for (int i = 0; i < TIMED_PASS_FRAMES; ++i) {
-        each_frame();
-        const auto start = std::chrono::steady_clock::now();
-        runtime.run_iteration();
-        glFinish();
-        const double frame =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        const GLRenderer::PassTimes& passes = renderer->last_frame_stats().passes;
-        shadow.push_back(passes.shadow);
-        scene.push_back(passes.scene);
-        glow.push_back(passes.glow);
-        composite.push_back(passes.composite);
-        overlay.push_back(passes.overlay);
-        timed_frames.push_back(frame);
-        // The tick, the swap and what else the frame does beside its passes.
-        outside.push_back(frame - passes.shadow - passes.scene - passes.glow - passes.composite -
-                          passes.overlay);
-    }
-    renderer->set_pass_timing(false);
     if (!shot_prefix.empty()) {
         std::string file = name;
         std::replace(file.begin(), file.end(), '/', '_');
@@ -124,7 +121,7 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     state.counters["glow_ms"] = median(glow);
     state.counters["tonemap_ms"] = median(composite);
     state.counters["ui_ms"] = median(overlay);
-    // The timed frames whole: the passes' medians do not add up to a frame's median.
+    // The pass-timed frames whole: stalled after each pass, they take about as long.
     state.counters["timed_frame_ms"] = median(timed_frames);
     state.counters["outside_passes_ms"] = median(outside);
     const GLRenderer::FrameStats& stats = renderer->last_frame_stats();

@@ -12,20 +12,16 @@
 
 namespace {
 
-// Averages 2 × 2 source texels with one bilinear tap each of four, keeping what
-// lies above the threshold plus the bloom share of everything.
+// Averages 2 × 2 source texels in one bilinear tap at their shared corner, keeping
+// what lies above the threshold plus the bloom share of everything.
 constexpr std::string_view DOWNSAMPLE_SOURCE = R"(
 in vec2 v_uv;
 uniform sampler2D u_source;
-uniform vec2 u_texel;
 uniform float u_threshold;
 uniform float u_bloom;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    vec3 color = 0.25 * (texture(u_source, v_uv + u_texel * vec2(-1.0, -1.0)).rgb +
-                         texture(u_source, v_uv + u_texel * vec2(1.0, -1.0)).rgb +
-                         texture(u_source, v_uv + u_texel * vec2(-1.0, 1.0)).rgb +
-                         texture(u_source, v_uv + u_texel * vec2(1.0, 1.0)).rgb);
+    vec3 color = texture(u_source, v_uv).rgb;
     vec3 glow = max(color - vec3(u_threshold), 0.0) + color * u_bloom;
     frag_color = vec4(glow, 1.0);
 }
@@ -137,7 +133,6 @@ void bind_texture(int unit, std::uint32_t texture) {
 PostProcess::PostProcess(const FullScreenTriangle& triangle)
     : _triangle(triangle),
       _half(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
-      _half_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
@@ -175,7 +170,6 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     // the outlines of small bright things (the items' signs) into one another.
     const glm::ivec2 half = glm::max(scene.size() / 2, glm::ivec2(1));
     _half->ensure(half);
-    _half_scratch->ensure(half);
     _quarter->ensure(glm::max(half / 2, glm::ivec2(1)));
     _quarter_scratch->ensure(_quarter->size());
 
@@ -183,8 +177,6 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold,
                                 float bloom) {
         to.bind();
-        glUniform2f(_downsample->uniform_location("u_texel"), 0.5f / from.size().x,
-                    0.5f / from.size().y);
         glUniform1f(_downsample->uniform_location("u_threshold"), threshold);
         glUniform1f(_downsample->uniform_location("u_bloom"), bloom);
         bind_texture(0, from.texture());

@@ -50,7 +50,6 @@ private:
     std::array<std::unique_ptr<ShaderProgram>, COMPOSITE_VARIANTS> _composites;
     bool _ready = false;
     std::unique_ptr<RenderTarget> _half;  // holds both levels once gathered
-    std::unique_ptr<RenderTarget> _half_scratch;
     std::unique_ptr<RenderTarget> _quarter;
     std::unique_ptr<RenderTarget> _quarter_scratch;
     // What the last composite ran and read.

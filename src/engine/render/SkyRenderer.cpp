@@ -12,17 +12,27 @@
 
 namespace {
 
-constexpr std::string_view BACKGROUND_SOURCE = R"(
-in vec2 v_uv;
+// The view direction is affine over the screen in homogeneous form: it is found at
+// the three corners and interpolated, leaving each pixel one divide and the lookup
+// (which needs no unit vector).
+constexpr std::string_view BACKGROUND_VERTEX_SOURCE = R"(
 uniform mat4 u_inverse_view_projection;
+out vec4 v_far_point;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+    v_far_point = u_inverse_view_projection * gl_Position;
+}
+)";
+
+constexpr std::string_view BACKGROUND_SOURCE = R"(
+in vec4 v_far_point;
 uniform samplerCube u_sky;
 uniform vec3 u_fog_color;
 uniform float u_fog_amount;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    vec4 far_point = u_inverse_view_projection * vec4(v_uv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 direction = normalize(far_point.xyz / far_point.w);
-    vec3 color = texture(u_sky, direction).rgb;
+    vec3 color = texture(u_sky, v_far_point.xyz / v_far_point.w).rgb;
     frag_color = vec4(mix(color, u_fog_color, u_fog_amount), 1.0);
 }
 )";
@@ -52,8 +62,7 @@ const glm::mat3 FACES[6] = {
 }  // namespace
 
 SkyRenderer::SkyRenderer(const FullScreenTriangle& triangle) : _triangle(triangle) {
-    _background =
-        ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, BACKGROUND_SOURCE, _error);
+    _background = ShaderProgram::build(BACKGROUND_VERTEX_SOURCE, BACKGROUND_SOURCE, _error);
 }
 
 SkyRenderer::~SkyRenderer() {
