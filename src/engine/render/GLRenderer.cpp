@@ -219,10 +219,11 @@ void GLRenderer::_draw_world() {
         glActiveTexture(GL_TEXTURE0 + StandardProgram::SHADOW_UNIT);
         glBindTexture(GL_TEXTURE_2D, _shadow_map->texture());
     }
+    // Runs of one material, near to far, in an order that no address decides: surfaces
+    // that share a plane then meet the same way in every run and build.
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.program != b.program) return a.program < b.program;
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
+        const std::uint64_t a_id = a.material->resource_id(), b_id = b.material->resource_id();
+        return a_id != b_id ? a_id < b_id : a.depth < b.depth;
     });
     _bound_program = nullptr;
     for (const DrawItem& item : _opaque) {
@@ -426,6 +427,8 @@ void GLRenderer::_prepare_frame(const Environment& environment, float fraction, 
     const glm::vec3 forward = -glm::normalize(_camera_transform.basis[2]);
     for (DrawItem& item : _blended)
         item.depth = glm::dot(glm::vec3(item.model[3]) - eye, forward);
+    for (DrawItem& item : _opaque)
+        item.depth = glm::dot(item.center - eye, forward);
 }
 
 void GLRenderer::_apply_state(const Material& material) {

@@ -119,7 +119,7 @@ private:
         glm::mat4 model;
         glm::vec3 center;  // of the sphere around the surface, in the world
         float radius;
-        float depth;  // along the camera's view, for sorting blended surfaces
+        float depth;  // along the camera's view, for sorting
         bool casts_shadow;
         glm::vec4 tint;  // multiplies the albedo (particle colour)
     };

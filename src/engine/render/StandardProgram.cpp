@@ -103,7 +103,9 @@ vec3 direct_light(vec3 n, vec3 v, vec3 l, vec3 diffuse, vec3 f0, float roughness
     float distribution = a2 / (PI * d_denominator * d_denominator);
     float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
     float geometry = (n_dot_v / (n_dot_v * (1.0 - k) + k)) * (n_dot_l / (n_dot_l * (1.0 - k) + k));
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - v_dot_h, 5.0);
+    float edge = 1.0 - v_dot_h;
+    float edge2 = edge * edge;
+    vec3 fresnel = f0 + (1.0 - f0) * (edge2 * edge2 * edge);  // pow(edge, 5) costs far more
     vec3 specular = distribution * geometry * fresnel / (4.0 * n_dot_v * n_dot_l + 1e-4);
     return (diffuse * (1.0 - fresnel) + specular * PI) * n_dot_l;
 }
