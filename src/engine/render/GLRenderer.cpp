@@ -157,33 +157,42 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
         scene = _resolved.get();
     }
     // Behind the world once it is resolved, one sample a pixel: the sky is most of the
-    // view, and under multisampling it would be written four times over.
+    // view, and under multisampling it would be written four times over. A scene of
+    // the frame's size leaves it to the post passes, which read each pixel anyway; a
+    // scaled one takes it at its own resolution, as the world.
+    const SkyRenderer* sky_in_post = nullptr;
     if (sky_behind) {
-        scene->bind();
         const float fog = environment.fog_enabled ? environment.fog_sky_affect : 0.0f;
-        _sky->draw(_sky_inverse_view_projection, _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
+        _sky->set_view(_sky_inverse_view_projection, _frame.fog_color, std::clamp(fog, 0.0f, 1.0f));
+        if (scene->size() == size) {
+            sky_in_post = _sky.get();
+        } else {
+            scene->bind();
+            _sky->draw();
+        }
     }
     lap(_stats.passes.scene);
-    const bool glow = _post->ready() && _post->gather_glow(*scene, environment);
+    const bool glow = _post->ready() && _post->gather_glow(*scene, environment, sky_in_post);
     lap(_stats.passes.glow);
     // Straight into the window: a copy of the frame is made only when captured.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     _frame_size = size;
-    _composite(scene, environment, glow);
+    _composite(scene, environment, glow, sky_in_post);
     lap(_stats.passes.composite);
     _draw_overlay();
     lap(_stats.passes.overlay);
 }
 
-void GLRenderer::_composite(const RenderTarget* scene, const Environment& environment, bool glow) {
+void GLRenderer::_composite(const RenderTarget* scene, const Environment& environment, bool glow,
+                            const SkyRenderer* sky) {
     if (!_post->ready()) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
     if (scene) {
-        _post->composite(*scene, environment, glow, _frame_size);
+        _post->composite(*scene, environment, glow, _frame_size, sky);
     } else {
         _post->composite_again();
     }
@@ -511,7 +520,7 @@ std::optional<Image> GLRenderer::capture() {
     _output->ensure(_frame_size);
     _output->bind();
     glDisable(GL_SCISSOR_TEST);
-    _composite(nullptr, _default_environment, false);
+    _composite(nullptr, _default_environment, false, nullptr);
     _draw_overlay();
     Image image = _output->read_pixels();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -147,7 +147,8 @@ private:
     void _draw_shadow_map();
     // The display frame from the scene into the bound framebuffer; without a scene, the
     // last frame's once more.
-    void _composite(const RenderTarget* scene, const Environment& environment, bool glow);
+    void _composite(const RenderTarget* scene, const Environment& environment, bool glow,
+                    const SkyRenderer* sky);
     void _draw_overlay();
     void _draw(const DrawItem& item);
     void _set_material(StandardProgram& program, const Material& material, const glm::vec4& tint);

@@ -9,19 +9,28 @@
 #include "engine/render/FullScreenTriangle.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SkyRenderer.h"
 
 namespace {
 
 // Averages 2 × 2 source texels in one bilinear tap at their shared corner, keeping
-// what lies above the threshold plus the bloom share of everything.
+// what lies above the threshold plus the bloom share of everything. With SKY, the
+// sky fills what the scene leaves uncovered.
 constexpr std::string_view DOWNSAMPLE_SOURCE = R"(
 in vec2 v_uv;
+#ifdef SKY
+in vec4 v_far_point;
+#endif
 uniform sampler2D u_source;
 uniform float u_threshold;
 uniform float u_bloom;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    vec3 color = texture(u_source, v_uv).rgb;
+    vec4 source = texture(u_source, v_uv);
+    vec3 color = source.rgb;
+#ifdef SKY
+    color += (1.0 - source.a) * sky_behind(v_far_point);
+#endif
     vec3 glow = max(color - vec3(u_threshold), 0.0) + color * u_bloom;
     frag_color = vec4(glow, 1.0);
 }
@@ -57,6 +66,9 @@ void main() {
 // branch on a uniform, so a feature left out must not be in the program at all.
 constexpr std::string_view COMPOSITE_SOURCE = R"(
 in vec2 v_uv;
+#ifdef SKY
+in vec4 v_far_point;
+#endif
 uniform sampler2D u_scene;
 uniform sampler2D u_glow;
 uniform float u_glow_intensity;
@@ -93,9 +105,13 @@ vec3 linear_to_srgb(vec3 color) {
 
 void main() {
 #ifdef SCENE_AT_FULL_SIZE  // one scene texel per pixel: read it as it stands
-    vec3 color = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec4 scene = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0);
 #else
-    vec3 color = texture(u_scene, v_uv).rgb;
+    vec4 scene = texture(u_scene, v_uv);
+#endif
+    vec3 color = scene.rgb;
+#ifdef SKY  // behind the scene, by the share of the pixel it leaves uncovered
+    color += (1.0 - scene.a) * sky_behind(v_far_point);
 #endif
 #ifdef GLOW
     color += u_glow_intensity * texture(u_glow, v_uv).rgb;
@@ -117,7 +133,16 @@ void main() {
 
 // The #define of each composite feature, by its bit.
 constexpr std::string_view COMPOSITE_DEFINES[] = {"#define SCENE_AT_FULL_SIZE\n", "#define GLOW\n",
-                                                  "#define FILMIC\n", "#define ADJUST\n"};
+                                                  "#define FILMIC\n", "#define ADJUST\n",
+                                                  "#define SKY\n"};
+
+// A program that adds the sky: its defines, the sky's lookup, then `source`.
+std::unique_ptr<ShaderProgram> build_with_sky(std::string_view defines, std::string_view source,
+                                              std::string& error) {
+    std::string fragment(defines);
+    fragment.append(SkyRenderer::LOOKUP_SOURCE).append(source);
+    return ShaderProgram::build(SkyRenderer::VERTEX_SOURCE, fragment, error);
+}
 
 std::unique_ptr<ShaderProgram> build(std::string_view fragment, std::string& error) {
     return ShaderProgram::build(FullScreenTriangle::VERTEX_SOURCE, fragment, error);
@@ -136,21 +161,22 @@ PostProcess::PostProcess(const FullScreenTriangle& triangle)
       _quarter(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)),
       _quarter_scratch(std::make_unique<RenderTarget>(RenderTarget::Format::RGB11F, false)) {
     _downsample = build(DOWNSAMPLE_SOURCE, _error);
+    _downsample_sky = build_with_sky("#define SKY\n", DOWNSAMPLE_SOURCE, _error);
     _blur_program = build(BLUR_SOURCE, _error);
     _add = build(ADD_SOURCE, _error);
-    if (!_downsample || !_blur_program || !_add) return;
-    for (const ShaderProgram* program : {_downsample.get(), _blur_program.get(), _add.get()}) {
+    if (!_downsample || !_downsample_sky || !_blur_program || !_add) return;
+    for (const ShaderProgram* program :
+         {_downsample.get(), _downsample_sky.get(), _blur_program.get(), _add.get()}) {
         program->use();
         glUniform1i(program->uniform_location("u_source"), 0);
     }
     for (unsigned features = 0; features < COMPOSITE_VARIANTS; ++features) {
-        std::string source;
+        std::string defines;
         for (unsigned bit = 0; bit < std::size(COMPOSITE_DEFINES); ++bit) {
-            if (features & (1u << bit)) source.append(COMPOSITE_DEFINES[bit]);
+            if (features & (1u << bit)) defines.append(COMPOSITE_DEFINES[bit]);
         }
-        source.append(COMPOSITE_SOURCE);
         auto& program = _composites[features];
-        program = build(source, _error);
+        program = build_with_sky(defines, COMPOSITE_SOURCE, _error);
         if (!program) return;
         program->use();
         glUniform1i(program->uniform_location("u_scene"), 0);
@@ -161,7 +187,8 @@ PostProcess::PostProcess(const FullScreenTriangle& triangle)
 
 PostProcess::~PostProcess() = default;
 
-bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& environment) {
+bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& environment,
+                              const SkyRenderer* sky) {
     if (!environment.glow_enabled || environment.glow_intensity <= 0.0f) return false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -173,18 +200,24 @@ bool PostProcess::gather_glow(const RenderTarget& scene, const Environment& envi
     _quarter->ensure(glm::max(half / 2, glm::ivec2(1)));
     _quarter_scratch->ensure(_quarter->size());
 
-    _downsample->use();
-    const auto downsample = [&](const RenderTarget& from, const RenderTarget& to, float threshold,
-                                float bloom) {
+    const auto downsample = [&](const ShaderProgram& program, const RenderTarget& from,
+                                const RenderTarget& to, float threshold, float bloom) {
         to.bind();
-        glUniform1f(_downsample->uniform_location("u_threshold"), threshold);
-        glUniform1f(_downsample->uniform_location("u_bloom"), bloom);
+        glUniform1f(program.uniform_location("u_threshold"), threshold);
+        glUniform1f(program.uniform_location("u_bloom"), bloom);
         bind_texture(0, from.texture());
         _triangle.draw();
     };
-    downsample(scene, *_half, environment.glow_hdr_threshold, environment.glow_bloom);
+    if (sky) {
+        sky->bind_lookup(*_downsample_sky);
+    } else {
+        _downsample->use();
+    }
+    downsample(sky ? *_downsample_sky : *_downsample, scene, *_half, environment.glow_hdr_threshold,
+               environment.glow_bloom);
     // The half-size image already holds only glow: pass it all on.
-    downsample(*_half, *_quarter, 0.0f, 0.0f);
+    _downsample->use();
+    downsample(*_downsample, *_half, *_quarter, 0.0f, 0.0f);
     // The half level stays as it is: a tight halo under the soft quarter-size one.
     _blur(*_quarter, *_quarter_scratch);
     // Both levels in one, so the full-size pass reads glow once.
@@ -212,12 +245,13 @@ void PostProcess::_blur(const RenderTarget& target, RenderTarget& scratch) {
 }
 
 void PostProcess::composite(const RenderTarget& scene, const Environment& environment, bool glow,
-                            glm::ivec2 output_size) {
+                            glm::ivec2 output_size, const SkyRenderer* sky) {
     unsigned features = 0;
     if (scene.size() == output_size) features |= SCENE_AT_FULL_SIZE;
     if (glow) features |= GLOW;
     if (environment.tonemap_mode == Environment::ToneMapper::FILMIC) features |= FILMIC;
     if (environment.adjustment_enabled) features |= ADJUST;
+    if (sky) features |= SKY;
     _composite = _composites[features].get();
     const ShaderProgram& p = *_composite;
     p.use();
@@ -228,6 +262,7 @@ void PostProcess::composite(const RenderTarget& scene, const Environment& enviro
                 environment.adjustment_contrast, environment.adjustment_saturation);
     _scene_texture = scene.texture();
     _glow_texture = glow ? _half->texture() : 0;
+    _sky = sky;
     composite_again();
 }
 
@@ -236,6 +271,7 @@ void PostProcess::composite_again() const {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (!_composite) return;
+    if (_sky) _sky->bind_lookup(*_composite);
     _composite->use();
     bind_texture(0, _scene_texture);
     bind_texture(1, _glow_texture);

@@ -12,28 +12,11 @@
 
 namespace {
 
-// The view direction is affine over the screen in homogeneous form: it is found at
-// the three corners and interpolated, leaving each pixel one divide and the lookup
-// (which needs no unit vector).
-constexpr std::string_view BACKGROUND_VERTEX_SOURCE = R"(
-uniform mat4 u_inverse_view_projection;
-out vec4 v_far_point;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
-    v_far_point = u_inverse_view_projection * gl_Position;
-}
-)";
-
 constexpr std::string_view BACKGROUND_SOURCE = R"(
 in vec4 v_far_point;
-uniform samplerCube u_sky;
-uniform vec3 u_fog_color;
-uniform float u_fog_amount;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    vec3 color = texture(u_sky, v_far_point.xyz / v_far_point.w).rgb;
-    frag_color = vec4(mix(color, u_fog_color, u_fog_amount), 1.0);
+    frag_color = vec4(sky_behind(v_far_point), 1.0);
 }
 )";
 
@@ -61,8 +44,33 @@ const glm::mat3 FACES[6] = {
 
 }  // namespace
 
+// The view direction is affine over the screen in homogeneous form: it is found at
+// the three corners and interpolated, leaving each pixel one divide and the lookup
+// (which needs no unit vector).
+const std::string_view SkyRenderer::VERTEX_SOURCE = R"(
+uniform mat4 u_inverse_view_projection;
+out vec2 v_uv;
+out vec4 v_far_point;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+    v_far_point = u_inverse_view_projection * gl_Position;
+}
+)";
+
+const std::string_view SkyRenderer::LOOKUP_SOURCE = R"(
+uniform samplerCube u_sky;
+uniform vec3 u_fog_color;
+uniform float u_fog_amount;
+vec3 sky_behind(vec4 far_point) {
+    return mix(texture(u_sky, far_point.xyz / far_point.w).rgb, u_fog_color, u_fog_amount);
+}
+)";
+
 SkyRenderer::SkyRenderer(const FullScreenTriangle& triangle) : _triangle(triangle) {
-    _background = ShaderProgram::build(BACKGROUND_VERTEX_SOURCE, BACKGROUND_SOURCE, _error);
+    _background = ShaderProgram::build(
+        VERTEX_SOURCE, std::string(LOOKUP_SOURCE).append(BACKGROUND_SOURCE), _error);
 }
 
 SkyRenderer::~SkyRenderer() {
@@ -142,21 +150,31 @@ bool SkyRenderer::prepare(const Sky& sky) {
     return false;
 }
 
-void SkyRenderer::draw(const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
-                       float fog_amount) {
+void SkyRenderer::set_view(const glm::mat4& inverse_view_projection, const glm::vec3& fog_color,
+                           float fog_amount) {
+    _inverse_view_projection = inverse_view_projection;
+    _fog_color = fog_color;
+    _fog_amount = fog_amount;
+}
+
+void SkyRenderer::bind_lookup(const ShaderProgram& program) const {
+    program.use();
+    glUniformMatrix4fv(program.uniform_location("u_inverse_view_projection"), 1, GL_FALSE,
+                       glm::value_ptr(_inverse_view_projection));
+    glUniform3fv(program.uniform_location("u_fog_color"), 1, glm::value_ptr(_fog_color));
+    glUniform1f(program.uniform_location("u_fog_amount"), _fog_amount);
+    glUniform1i(program.uniform_location("u_sky"), LOOKUP_UNIT);
+    glActiveTexture(GL_TEXTURE0 + LOOKUP_UNIT);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SkyRenderer::draw() const {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    _background->use();
-    glUniformMatrix4fv(_background->uniform_location("u_inverse_view_projection"), 1, GL_FALSE,
-                       glm::value_ptr(inverse_view_projection));
-    glUniform3fv(_background->uniform_location("u_fog_color"), 1, glm::value_ptr(fog_color));
-    glUniform1f(_background->uniform_location("u_fog_amount"), fog_amount);
-    glUniform1i(_background->uniform_location("u_sky"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
+    bind_lookup(*_background);
     _triangle.draw();
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glDisable(GL_BLEND);
 }

@@ -486,6 +486,31 @@ TEST_F(RenderFixture, TheSkyFillsTheBackgroundAlongEachViewDirection) {
     EXPECT_GT(above.r, 200);
 }
 
+// At the frame's size the post passes add the sky; a scaled scene has it drawn into it
+// as a pass of its own. Either way it shows, and the glow gathers its bright core.
+TEST_F(RenderFixture, TheSkyShowsAndGlowsWhetherTheSceneIsScaledOrNot) {
+    build_stage();
+    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+    environment->sky = std::make_shared<Sky>(
+        "vec3 sky(vec3 d) { return vec3(0.05) + vec3(8.0, 6.0, 4.0) * step(0.995, d.x); }", 256);
+    camera->set_position({0, 0, 0});
+    camera->set_basis(glm::mat3(1.0f));
+    camera->look_at({1, 0, 0});
+    const glm::vec2 core{VIEW.x / 2, VIEW.y / 2};
+    const glm::vec2 beside{VIEW.x / 2 + 30, VIEW.y / 2};
+    for (const float scale : {1.0f, 0.7f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        renderer->set_render_scale(scale);
+        environment->glow_enabled = false;
+        const Image plain = frame();
+        expect_color(pixel_at(plain, core), {1, 1, 1}, 1, "the core");
+        expect_color(pixel_at(plain, beside), {0.247f, 0.247f, 0.247f}, 2, "the dim sky");
+        environment->glow_enabled = true;
+        const Image glowing = frame();
+        EXPECT_GT(pixel_at(glowing, beside).r, pixel_at(plain, beside).r + 20) << "the glow";
+    }
+}
+
 TEST_F(RenderFixture, FogTakesFarSurfacesToItsColour) {
     build_stage();
     auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
