@@ -128,6 +128,7 @@ void measure(benchmark::State& state, Runtime& runtime, const std::string& name,
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["shadow_draws"] = stats.shadow_draw_calls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["program_variants"] = static_cast<double>(renderer->program_variant_count());
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(runtime.window()->adapter_name() +
                    " LP_NUM_THREADS=" + (threads ? threads : "unset"));
