@@ -17,11 +17,6 @@ GpuTexture::GpuTexture(const Texture& texture) {
             texture.mipmaps);
 }
 
-GpuTexture::GpuTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    const std::uint8_t pixel[4] = {r, g, b, a};
-    _upload(1, 1, pixel, false, false);
-}
-
 GpuTexture::~GpuTexture() {
     glDeleteTextures(1, &_texture);
 }

@@ -9,8 +9,6 @@ class Texture;
 class GpuTexture {
 public:
     explicit GpuTexture(const Texture& texture);
-    // One pixel of the given RGBA colour (the stand-in for a missing texture).
-    GpuTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     ~GpuTexture();
     GpuTexture(const GpuTexture&) = delete;
     GpuTexture& operator=(const GpuTexture&) = delete;

@@ -13,7 +13,9 @@
 // world_position, local_position (in the mesh's own coordinates), normal (world, unit),
 // uv and time (the scene clock in seconds). `SurfaceData` arrives with the material's
 // own values (linear colours) and holds albedo, alpha, metallic, roughness and emission.
-// The helper srgb_to_linear(vec3) is available. Code that fails to compile draws with
+// The helper srgb_to_linear(vec3) is available. MAX_LIGHTS, LIGHTS, SHADOW_LIGHT, FOG,
+// FOG_TINT, FOG_FADE, UNSHADED, ALBEDO_TEXTURE, EMISSION_TEXTURE and OPAQUE are the
+// renderer's macros (they pick the program's variant). Code that fails to compile draws with
 // the standard material instead, and the renderer's failure() names it.
 class SurfaceShader : public Resource {
 public:
