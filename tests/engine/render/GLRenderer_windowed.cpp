@@ -91,6 +91,21 @@ struct RenderFixture : ::testing::Test {
         camera->look_at({0, 0, 0});
     }
 
+    // A grey floor with its top at y = 0.
+    void add_floor() {
+        auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
+        floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
+        floor.set_position({0, -0.1f, 0});
+    }
+
+    // A box hanging over the floor's point (-1.5, 0, 0).
+    MeshInstance3D& add_box_over_floor() {
+        auto& box = tree.root().create_child<MeshInstance3D>("Box");
+        box.mesh = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
+        box.set_position({-1.5f, 1.5f, 0});
+        return box;
+    }
+
     Image frame(float fraction = 1.0f) {
         renderer->render(tree, fraction);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -358,9 +373,7 @@ TEST_F(RenderFixture, WhatLiesOutsideTheViewIsNotDrawnYetCastsItsShadow) {
     auto& light = tree.root().create_child<DirectionalLight3D>();
     light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
     light.shadow_enabled = true;
-    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
-    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
-    floor.set_position({0, -0.1f, 0});
+    add_floor();
     const auto box = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
     // Far above the top of the view, over the floor in it.
     auto& high = tree.root().create_child<MeshInstance3D>("High");
@@ -612,12 +625,8 @@ TEST_F(RenderFixture, AShadowCastingLightDarkensTheFloorUnderABox) {
     auto& light = tree.root().create_child<DirectionalLight3D>();
     light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
     light.shadow_max_distance = 45.0f;
-    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
-    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
-    floor.set_position({0, -0.1f, 0});
-    auto& box = tree.root().create_child<MeshInstance3D>("Box");
-    box.mesh = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
-    box.set_position({-1.5f, 1.5f, 0});
+    add_floor();
+    MeshInstance3D& box = add_box_over_floor();
     const glm::vec2 under = on_screen({-1.5f, 0, 0});
     const glm::vec2 open_floor = on_screen({1.5f, 0, 0});
 
@@ -773,12 +782,8 @@ TEST_P(ShadowOfOneLight, TakesOnlyThatLightsColourFromUnderTheBox) {
         light.shadow_enabled = i == casting;
         light.shadow_max_distance = 45.0f;
     }
-    auto& floor = tree.root().create_child<MeshInstance3D>("Floor");
-    floor.mesh = primitives::box({.size = {8, 0.2f, 8}}, lit({0.8f, 0.8f, 0.8f}));
-    floor.set_position({0, -0.1f, 0});
-    auto& box = tree.root().create_child<MeshInstance3D>("Box");
-    box.mesh = primitives::box({.size = {1, 1, 1}}, lit({0.8f, 0.8f, 0.8f}));
-    box.set_position({-1.5f, 1.5f, 0});
+    add_floor();
+    add_box_over_floor();
 
     const Image image = frame();
     const Pixel under = pixel_at(image, on_screen({-1.5f, 0, 0}));
