@@ -96,10 +96,16 @@ float filmic_curve(float x) {
            FILMIC_E / FILMIC_F;
 }
 
+// Above the linear toe, sRGB's 1.055 x^(1/2.4) - 0.055 fitted by x^(1/2), x^(1/4),
+// x^(1/8) and x to within 0.02 in 255: llvmpipe's pow is a log2 and an exp2 a channel.
 vec3 linear_to_srgb(vec3 color) {
     color = clamp(color, 0.0, 1.0);
     vec3 low = color * 12.92;
-    vec3 high = 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055;
+    vec3 root2 = sqrt(color);
+    vec3 root4 = sqrt(root2);
+    vec3 root8 = sqrt(root4);
+    vec3 high = 0.642343383 * root2 + 0.712144976 * root4 - 0.336886743 * root8 -
+                0.017556530 * color;
     return mix(high, low, vec3(lessThanEqual(color, vec3(0.0031308))));
 }
 
