@@ -215,11 +215,11 @@ void GLRenderer::_draw_world() {
     // Before any binding: an upload uses the active texture unit. The programs hang on
     // the frame's lights and shadow, known only now.
     for (DrawItem& item : _opaque)
-        item.program = _prepare(*item.material);
+        item.program = _prepare(*item.material, _within_shadow(item));
     for (DrawItem& item : _blended)
-        item.program = _prepare(*item.material);
+        item.program = _prepare(*item.material, _within_shadow(item));
     for (const Material* material : _warm)
-        _prepare(*material);
+        _prepare(*material, true);
     // Set every frame: the overlay may leave any state behind.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -311,13 +311,19 @@ void GLRenderer::_gather(Node& node, bool visible, float fraction) {
     }
 }
 
-StandardProgram::Variant GLRenderer::_variant_for(const Material& material) const {
+bool GLRenderer::_within_shadow(const DrawItem& item) const {
+    // A hair of slack: where the test is in doubt the surface keeps its shadow.
+    const float reach = _frame.shadow_max_distance * 1.001f + item.radius;
+    return _frame.shadow_light >= 0 && glm::distance(item.center, _frame.camera_position) < reach;
+}
+
+StandardProgram::Variant GLRenderer::_variant_for(const Material& material, bool shadowed) const {
     using Fog = StandardProgram::Fog;
     const bool lit = !material.unshaded;
     const bool fog = material.receives_fog && _frame.fog_density > 0.0f;
     return {
         .lights = static_cast<std::uint8_t>(lit ? _frame.light_count : 0),
-        .shadow_light = static_cast<std::int8_t>(lit ? _frame.shadow_light : -1),
+        .shadow_light = static_cast<std::int8_t>(lit && shadowed ? _frame.shadow_light : -1),
         .unshaded = material.unshaded,
         .fog = !fog                                     ? Fog::NONE
                : material.blend == Material::Blend::ADD ? Fog::FADE
@@ -328,12 +334,19 @@ StandardProgram::Variant GLRenderer::_variant_for(const Material& material) cons
     };
 }
 
-StandardProgram* GLRenderer::_prepare(const Material& material) {
+StandardProgram* GLRenderer::_prepare(const Material& material, bool shadowed) {
     if (material.albedo_texture) _textures.get(material.albedo_texture);
     if (material.emission_enabled && material.emission_texture) {
         _textures.get(material.emission_texture);
     }
-    const StandardProgram::Variant variant = _variant_for(material);
+    // A surface may cross the shadow's reach either way: its other variant is built now
+    // too, not in the frame it crosses.
+    if (_frame.shadow_light >= 0 && !material.unshaded) _program_for(material, !shadowed);
+    return _program_for(material, shadowed);
+}
+
+StandardProgram* GLRenderer::_program_for(const Material& material, bool shadowed) {
+    const StandardProgram::Variant variant = _variant_for(material, shadowed);
     if (material.shader) {
         StandardProgram& program = _programs.get(material.shader).get(variant);
         if (program.ready()) return &program;

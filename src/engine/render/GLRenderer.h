@@ -135,11 +135,17 @@ private:
     const Material& _material_of(const Mesh& source, std::size_t surface,
                                  const Material* override_material,
                                  const MeshInstance3D* instance) const;
-    StandardProgram::Variant _variant_for(const Material& material) const;
+    // Whether any point of the surface lies within the shadow's maximum distance, where
+    // the shadow fades out: beyond it the shadow term is exactly 1, and the surface
+    // takes the variant without its four shadow-map taps (most of a lit pixel's cost).
+    bool _within_shadow(const DrawItem& item) const;
+    StandardProgram::Variant _variant_for(const Material& material, bool shadowed) const;
     // Uploads the material's new textures and returns its program for this frame, built
-    // now when it is new: the plain standard one when the material's shader does not
-    // build, null when neither does.
-    StandardProgram* _prepare(const Material& material);
+    // now when it is new (with the shadow when `shadowed` and the frame has one): the
+    // plain standard one when the material's shader does not build, null when neither
+    // does.
+    StandardProgram* _prepare(const Material& material, bool shadowed);
+    StandardProgram* _program_for(const Material& material, bool shadowed);
     void _prepare_frame(const Environment& environment, float fraction, float time);
     // Bakes the sky's cube map when it changed; false when its program does not build.
     bool _prepare_sky(const Sky& sky);

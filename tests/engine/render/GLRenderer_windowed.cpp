@@ -644,6 +644,24 @@ TEST_F(RenderFixture, AShadowCastingLightDarkensTheFloorUnderABox) {
     EXPECT_NEAR(pixel_at(frame(), under).brightness(), pixel_at(plain, under).brightness(), 3);
 }
 
+// Surfaces wholly beyond the shadow's distance draw without the shadow; one that only
+// starts beyond it still takes the shadow where it comes within.
+TEST_F(RenderFixture, ALongFloorCentredBeyondTheShadowDistanceStillTakesTheShadow) {
+    build_stage();
+    auto& light = tree.root().create_child<DirectionalLight3D>();
+    light.set_basis(basis::from_euler(-1.5707963f, 0.0f));  // straight down
+    light.shadow_enabled = true;
+    light.shadow_max_distance = 45.0f;
+    auto& floor = tree.root().create_child<MeshInstance3D>("LongFloor");
+    floor.mesh = primitives::box({.size = {8, 0.2f, 200}}, lit({0.8f, 0.8f, 0.8f}));
+    floor.set_position({0, -0.1f, -95});
+    add_box_over_floor();
+
+    const Image image = frame();
+    EXPECT_LT(pixel_at(image, on_screen({-1.5f, 0, 0})).brightness() + 200,
+              pixel_at(image, on_screen({1.5f, 0, 0})).brightness());
+}
+
 TEST_F(RenderFixture, ParticlesAreDrawnWithTheirColour) {
     build_stage();
     auto& burst = tree.root().create_child<CPUParticles3D>("Burst");
