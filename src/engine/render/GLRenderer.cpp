@@ -137,6 +137,12 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
 
     // The overlay may have left a scissor behind, which would clip the clears.
     glDisable(GL_SCISSOR_TEST);
+    if (draws_world) {
+        _draw_shadow_map();
+        lap(_stats.passes.shadow);
+    }
+    // Cleared after the shadow map, so that the shadow pass's time is its own: clearing
+    // four samples a pixel costs more than the map at two threads, the same either way.
     _scene->bind();
     // Alpha keeps how much of each pixel the world covers, for the sky to fill the rest.
     const glm::vec3 background =
@@ -144,12 +150,7 @@ void GLRenderer::render(SceneTree& tree, float fraction) {
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (draws_world) {
-        _draw_shadow_map();
-        lap(_stats.passes.shadow);
-        _scene->bind();
-        _draw_world();
-    }
+    if (draws_world) _draw_world();
 
     const RenderTarget* scene = _scene.get();
     if (_scene->samples() > 1) {

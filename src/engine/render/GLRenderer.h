@@ -93,7 +93,7 @@ public:
     // Milliseconds of each pass of the last frame, when timed (all 0 otherwise).
     struct PassTimes {
         double shadow = 0.0;
-        double scene = 0.0;  // the opaque, sky and blended surfaces (and MSAA resolve)
+        double scene = 0.0;  // its clear, the opaque, sky and blended surfaces, MSAA resolve
         double glow = 0.0;
         double composite = 0.0;  // tone mapping and colour adjustment
         double overlay = 0.0;
