@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <vector>
 
+#include "engine/render/ColorSpace.h"
 #include "engine/render/FullScreenTriangle.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Sky.h"
@@ -102,7 +104,9 @@ bool SkyRenderer::_bake(const Sky& sky) {
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // Half floats keep a bright core above 1; drivers that cannot render them get RGBA8.
+    bool half_floats = false;
     for (const GLenum format : {GL_RGBA16F, GL_RGBA8}) {
+        half_floats = format == GL_RGBA16F;
         const GLenum type = format == GL_RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
         for (int face = 0; face < 6; ++face) {
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, format, size, size, 0, GL_RGBA,
@@ -114,12 +118,6 @@ bool SkyRenderer::_bake(const Sky& sky) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
-    }
-    if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -133,6 +131,14 @@ bool SkyRenderer::_bake(const Sky& sky) {
         glUniformMatrix3fv(face_location, 1, GL_FALSE, glm::value_ptr(FACES[face]));
         _triangle.draw();
     }
+    if (half_floats) _repack_shared_exponent(size);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, _cubemap);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (const GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    }
+    if (epoxy_is_desktop_gl()) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glDeleteFramebuffers(1, &framebuffer);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
@@ -140,6 +146,36 @@ bool SkyRenderer::_bake(const Sky& sky) {
     _baked_id = sky.resource_id();
     _baked_size = sky.cubemap_size;
     return true;
+}
+
+void SkyRenderer::_repack_shared_exponent(int size) {
+    // Read face by face from the bound framebuffer into a new cube map; a driver that
+    // cannot read half floats back keeps them.
+    std::vector<float> rgba(static_cast<std::size_t>(size) * size * 4);
+    std::vector<std::uint32_t> packed(static_cast<std::size_t>(size) * size);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    GLuint repacked = 0;
+    glGenTextures(1, &repacked);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, repacked);
+    for (int face = 0; face < 6; ++face) {
+        const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, _cubemap, 0);
+        glReadPixels(0, 0, size, size, GL_RGBA, GL_FLOAT, rgba.data());
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &repacked);
+            return;
+        }
+        for (std::size_t texel = 0; texel < packed.size(); ++texel) {
+            const float* color = &rgba[texel * 4];
+            packed[texel] = color_space::pack_rgb9e5({color[0], color[1], color[2]});
+        }
+        glTexImage2D(target, 0, GL_RGB9_E5, size, size, 0, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV,
+                     packed.data());
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0,
+                           0);
+    glDeleteTextures(1, &_cubemap);
+    _cubemap = repacked;
 }
 
 bool SkyRenderer::prepare(const Sky& sky) {

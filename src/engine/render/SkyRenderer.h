@@ -47,6 +47,9 @@ public:
 
 private:
     bool _bake(const Sky& sky);
+    // Half floats to a shared exponent (RGB9_E5: four bytes a texel instead of eight,
+    // nine bits a channel): each frame's lookups read half the memory.
+    void _repack_shared_exponent(int size);
 
     const FullScreenTriangle& _triangle;
     std::unique_ptr<ShaderProgram> _background;
