@@ -98,6 +98,17 @@ struct RenderFixture : ::testing::Test {
         floor.set_position({0, -0.1f, 0});
     }
 
+    // The given sky behind an empty stage, seen from the origin down +X.
+    Environment& sky_down_plus_x(const std::string& source) {
+        Environment& environment =
+            *tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
+        environment.sky = std::make_shared<Sky>(source, 256);
+        camera->set_position({0, 0, 0});
+        camera->set_basis(glm::mat3(1.0f));
+        camera->look_at({1, 0, 0});
+        return environment;
+    }
+
     // A box hanging over the floor's point (-1.5, 0, 0).
     MeshInstance3D& add_box_over_floor() {
         auto& box = tree.root().create_child<MeshInstance3D>("Box");
@@ -482,13 +493,8 @@ TEST_F(RenderFixture, ASurfaceShaderThatDoesNotCompileDrawsAsTheStandardMaterial
 
 TEST_F(RenderFixture, TheSkyFillsTheBackgroundAlongEachViewDirection) {
     build_stage();
-    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
     // Colour = the direction's components, clamped to 0..1.
-    environment->sky = std::make_shared<Sky>(
-        "vec3 sky(vec3 direction) { return max(direction, vec3(0.0)); }", 256);
-    camera->set_position({0, 0, 0});
-    camera->set_basis(glm::mat3(1.0f));  // looking down -Z
-    camera->look_at({1, 0, 0});          // looking down +X
+    sky_down_plus_x("vec3 sky(vec3 direction) { return max(direction, vec3(0.0)); }");
     const Image image = frame();
     ASSERT_TRUE(image.save_png(output_path("sky.png")));
     // Filtering between the cube map's texels leaves a trace of the neighbours.
@@ -503,22 +509,18 @@ TEST_F(RenderFixture, TheSkyFillsTheBackgroundAlongEachViewDirection) {
 // as a pass of its own. Either way it shows, and the glow gathers its bright core.
 TEST_F(RenderFixture, TheSkyShowsAndGlowsWhetherTheSceneIsScaledOrNot) {
     build_stage();
-    auto environment = tree.root().get_node_as<WorldEnvironment>("WorldEnvironment")->environment;
-    environment->sky = std::make_shared<Sky>(
-        "vec3 sky(vec3 d) { return vec3(0.05) + vec3(8.0, 6.0, 4.0) * step(0.995, d.x); }", 256);
-    camera->set_position({0, 0, 0});
-    camera->set_basis(glm::mat3(1.0f));
-    camera->look_at({1, 0, 0});
+    Environment& environment = sky_down_plus_x(
+        "vec3 sky(vec3 d) { return vec3(0.05) + vec3(8.0, 6.0, 4.0) * step(0.995, d.x); }");
     const glm::vec2 core{VIEW.x / 2, VIEW.y / 2};
     const glm::vec2 beside{VIEW.x / 2 + 30, VIEW.y / 2};
     for (const float scale : {1.0f, 0.7f}) {
         SCOPED_TRACE("render scale " + std::to_string(scale));
         renderer->set_render_scale(scale);
-        environment->glow_enabled = false;
+        environment.glow_enabled = false;
         const Image plain = frame();
         expect_color(pixel_at(plain, core), {1, 1, 1}, 1, "the core");
         expect_color(pixel_at(plain, beside), {0.247f, 0.247f, 0.247f}, 2, "the dim sky");
-        environment->glow_enabled = true;
+        environment.glow_enabled = true;
         const Image glowing = frame();
         EXPECT_GT(pixel_at(glowing, beside).r, pixel_at(plain, beside).r + 20) << "the glow";
     }
